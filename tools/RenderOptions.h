@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The command line of corvane-render. */
+struct RenderOptions
+{
+    juce::String inputPath;          ///< empty with --demo
+    bool demo = false;
+    juce::String outputPath;
+    double bpm = 120.0;
+    int numerator = 4;
+    int denominator = 4;
+    int loop = 1;                    ///< choice index 0..5, "1/4 Bar" by default
+    int blockSize = 512;
+    juce::int64 start = 0;
+    double sampleRate = 44100.0;     ///< for the demo input
+    int bitsPerSample = 32;          ///< 32 writes floats, 16 and 24 integers
+    bool help = false;
+
+    /** Reads the arguments (without the program name). Returns an empty
+        string when they are usable, else a one-line message. */
+    juce::String parse (const juce::StringArray& args);
+
+    static juce::String usage();
+
+    /** The Loop choice texts, index 0..5. */
+    static const juce::StringArray& loopChoices();
+};
