@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "OstrelDefaultLookAndFeel.h"
+#include "WellFormedXml.h"
 
 namespace ostrel
 {
@@ -99,7 +100,7 @@ std::unique_ptr<juce::XmlElement> ExoAudioProcessor::documentFromChunk (const vo
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return {};
 
-    return juce::XmlDocument::parse (text);
+    return parseWellFormedXml (text);
 }
 
 void ExoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -43,7 +43,8 @@ public:
 
     /** The state document held by a chunk, or nullptr when the bytes hold
         none: too short, another magic number, a length of 0 or less, text
-        that is not UTF-8 or not well-formed XML, a document type declaration
+        that is not UTF-8 or not a complete, well-formed XML document (see
+        parseWellFormedXml), a document type declaration
         (whose entities could expand without bound), or beyond the limits below. */
     static std::unique_ptr<juce::XmlElement> documentFromChunk (const void* data, int sizeInBytes);
 

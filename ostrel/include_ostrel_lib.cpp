@@ -4,6 +4,7 @@
 
 #include "AudioComponent.cpp"
 #include "NumberText.cpp"
+#include "WellFormedXml.cpp"
 #include "ExoAudioParameter.cpp"
 #include "FloatArrayParameter.cpp"
 #include "SequencerSteps.cpp"

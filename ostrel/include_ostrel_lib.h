@@ -5,6 +5,7 @@
 #include "AudioComponent.h"
 #include "ListenerWalk.h"
 #include "NumberText.h"
+#include "WellFormedXml.h"
 #include "ExoAudioParameter.h"
 #include "FloatArrayParameter.h"
 #include "StateValues.h"

@@ -205,3 +205,132 @@ TEST (StateChunk, OversizedDocumentsAreRefused)
     EXPECT_EQ (processor.loads, 0);
     EXPECT_EQ (processor.getParameters()[2]->getValue(), 1.0f);
 }
+
+namespace
+{
+/** Counts both state listener calls. */
+struct ListeningProcessor : CorvaneLoopAudioProcessor
+{
+    void beforePresetLoaded() override { ++calls; }
+    void presetLoaded() override { ++calls; }
+    int calls = 0;
+};
+
+juce::Array<float> valuesOf (juce::AudioProcessor& processor)
+{
+    juce::Array<float> values;
+
+    for (auto* parameter : processor.getParameters())
+        values.add (parameter->getValue());
+
+    return values;
+}
+
+void setValues (juce::AudioProcessor& processor, std::initializer_list<float> values)
+{
+    int index = 0;
+
+    for (auto value : values)
+        processor.getParameters()[index++]->setValue (value);
+}
+} // namespace
+
+// A document cut short anywhere, or one the parser notes an error in, must
+// not load as a document with its missing values at their defaults.
+TEST (StateChunk, DamagedDocumentsChangeNothing)
+{
+    const auto saved = [] {
+        CorvaneLoopAudioProcessor source;
+        setValues (source, { 0.0f, 0.5f, 0.25f, 0.8f });
+        source.lastEditorWidth = 700;
+        source.lastEditorHeight = 480;
+        return textOf (chunkOf (source));
+    }();
+
+    ASSERT_TRUE (saved.startsWith ("<PluginState preset=\"Init\""));
+    ASSERT_TRUE (saved.endsWith ("/></PluginState>"));
+    const auto upTo = [&saved] (const char* marker, int extra = 0) {
+        jassert (saved.contains (marker));
+        return saved.substring (0, saved.indexOf (marker) + extra);
+    };
+    const auto childStart = saved.indexOf ("<SeqPreset");
+
+    struct Case { const char* name; juce::String text; };
+    const Case cases[] = {
+        { "cut after the root's name", "<PluginState" },
+        { "cut after the root's name and a space", "<PluginState " },
+        { "cut inside an attribute name", upTo (" revOn", 3) },
+        { "cut inside an attribute value", upTo ("revOn=\"0.0\"", 9) },
+        { "cut after an attribute", upTo (" fade=") },
+        { "cut after the root's start tag", saved.substring (0, childStart) },
+        { "cut inside the child's name", saved.substring (0, childStart + 4) },
+        { "cut inside the child", upTo (" Speed=") },
+        { "cut after the child", upTo ("</PluginState>") },
+        { "cut inside the end tag", upTo ("</PluginState>", 7) },
+        { "cut before the end tag's '>'", saved.dropLastCharacters (1) },
+        { "unknown entity in an attribute", saved.replace ("preset=\"Init\"", "preset=\"In&nbsp;it\"") },
+        { "unknown entity in text", saved.replace ("/></PluginState>", "/>&bogus;</PluginState>") },
+        { "entity without its semicolon", saved.replace ("preset=\"Init\"", "preset=\"In&amp it\"") },
+        { "mismatched end tag", saved.replace ("</PluginState>", "</PluginStat>") },
+        { "child closed by the root's end tag", saved.replace ("/></PluginState>", "></PluginState>") },
+        { "attribute twice", saved.replace (" fade=", " mix=\"0.5\" fade=") },
+        { "attribute without quotes", saved.replace ("revOn=\"0.0\"", "revOn=0.0") },
+        { "second root", saved + "<PluginState mix=\"0.5\"/>" },
+        { "text after the root", saved + "mix" },
+        { "unterminated comment", saved + "<!-- a note" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ListeningProcessor processor;
+        setValues (processor, { 1.0f, 0.1f, 0.75f, 0.4f });
+        processor.lastEditorWidth = 900;
+        processor.lastEditorHeight = 600;
+        chunkOf (processor); // now the registry remembers 900 x 600
+        processor.lastEditorWidth = 0;
+        processor.lastEditorHeight = 0;
+        const auto before = valuesOf (processor);
+
+        load (processor, chunkAround (c.text));
+
+        EXPECT_EQ (valuesOf (processor), before) << c.name;
+        EXPECT_EQ (processor.calls, 0) << c.name << ": no state listener is called";
+        EXPECT_EQ (processor.lastEditorWidth.load(), 900) << c.name << ": the size is re-read from the registry";
+        EXPECT_EQ (processor.lastEditorHeight.load(), 600) << c.name;
+        EXPECT_FALSE (processor.isSuspended()) << c.name;
+    }
+}
+
+TEST (StateChunk, CompleteDocumentsLoadAsBefore)
+{
+    CorvaneLoopAudioProcessor source;
+    setValues (source, { 0.0f, 0.5f, 0.25f, 0.8f });
+    const auto saved = textOf (chunkOf (source));
+    const auto expected = valuesOf (source);
+
+    struct Case { const char* name; juce::String text; };
+    const Case cases[] = {
+        { "as saved", saved },
+        { "with an XML declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + saved },
+        { "indented over several lines", saved.replace ("><", ">\r\n  <").replace (" revOn", "\n    revOn") },
+        { "with comments around and inside", "<!-- a -->" + saved.replace ("/></", "/><!-- b --></") + "<!-- c -->\n" },
+        { "with references", saved.replace ("preset=\"Init\"", "preset=\"&lt;R&amp;B&gt; &#233;t&#xE9; &quot;1&apos;\"") },
+        { "with single quotes", saved.replace ("mix=\"0.25\"", "mix='0.25'") },
+        { "with text and CDATA", saved.replace ("/></", "/>text<![CDATA[<not a tag>]]></") },
+    };
+
+    for (const auto& c : cases)
+    {
+        ListeningProcessor processor;
+        load (processor, chunkAround (c.text));
+        EXPECT_EQ (valuesOf (processor), expected) << c.name;
+        EXPECT_EQ (processor.calls, 2) << c.name;
+    }
+
+    // A preset name with characters the writer has to escape travels too.
+    source.pluginState.presetName = juce::String::fromUTF8 ("A & B <\"1\"> \x01 \xc3\xa9");
+    ListeningProcessor processor;
+    load (processor, chunkOf (source));
+    EXPECT_EQ (processor.pluginState.presetName, source.pluginState.presetName);
+    EXPECT_EQ (processor.calls, 2);
+}
