@@ -1,7 +1,8 @@
 // libFuzzer target for the host state chunk: every input goes through
 // setStateInformation of a fresh processor, then the processor must still be
-// in a state a host can use. A broken rule prints what broke and aborts, so
-// libFuzzer keeps the input as a crash.
+// in a state a host can use, and its saved chunk, cut short, must load
+// nothing. A broken rule prints what broke and aborts, so libFuzzer keeps the
+// input as a crash.
 
 #include <cmath>
 #include <cstdint>
@@ -94,6 +95,51 @@ void checkSavedChunk (CorvaneLoopAudioProcessor& processor)
         fail ("editor size changed on reload");
 }
 
+/** Counts the state listener calls, which a load that loads nothing never makes. */
+struct ListeningProcessor : CorvaneLoopAudioProcessor
+{
+    void beforePresetLoaded() override { ++calls; }
+    void presetLoaded() override { ++calls; }
+    int calls = 0;
+};
+
+bool operator== (const Settings& a, const Settings& b)
+{
+    return a.values == b.values && a.steps == b.steps && a.editorWidth == b.editorWidth && a.editorHeight == b.editorHeight;
+}
+
+// A chunk whose text ends before the document does, however it was cut
+// short, loads nothing. The cut falls where the input's bytes say, so that
+// the fuzzer moves it around as it moves through its inputs.
+void checkCutChunk (ListeningProcessor& processor, const uint8_t* data, size_t size)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    const auto textLength = (juce::uint32) chunk.getSize() - 9;
+
+    if (textLength == 0)
+        return;
+
+    juce::uint32 hash = 2166136261u;
+
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+
+    const auto cut = hash % textLength;
+    juce::MemoryOutputStream out;
+    out.write (chunk.getData(), 4);
+    out.writeInt ((int) cut);
+    out.write (static_cast<const char*> (chunk.getData()) + 8, cut);
+    out.writeByte (0);
+
+    const auto before = settingsOf (processor);
+    const int callsBefore = processor.calls;
+    processor.setStateInformation (out.getData(), (int) out.getDataSize());
+
+    if (processor.calls != callsBefore || ! (settingsOf (processor) == before))
+        fail ("a chunk cut short was loaded, cut after byte", juce::String ((int) cut));
+}
+
 // Parameter changes post an update message each; no message loop runs here,
 // so they are delivered (to nobody) after every input instead of piling up.
 // The posted call makes sure there is something to dispatch, so the loop
@@ -130,10 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     {
-        CorvaneLoopAudioProcessor processor;
+        ListeningProcessor processor;
         processor.setStateInformation (data, (int) size);
         checkLoadedProcessor (processor);
         checkSavedChunk (processor);
+        checkCutChunk (processor, data, size);
     }
 
     drainMessageQueue();
