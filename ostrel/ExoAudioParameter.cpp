@@ -1,13 +1,30 @@
 #include "ExoAudioParameter.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "ListenerWalk.h"
 #include "NumberText.h"
+#include "ParameterOptionsMenu.h"
+#include "controls/PopupMenuClick.h"
 
 namespace ostrel
 {
+
+namespace
+{
+// A float range bound as the decimal number it was written as: 0.01f is
+// 0.0099999998 as a double, and a slider stepping by that could never
+// reach 1.0, nor reset exactly to a default of 1.0.
+double asDecimal (float value)
+{
+    char text[32] {};
+    std::to_chars (text, text + sizeof (text) - 1, value);
+    return std::strtod (text, nullptr);
+}
+} // namespace
 
 ExoAudioParameter::ExoAudioParameter (const juce::String& id, juce::String displayName, float defaultRanged,
                                       float minimum, float maximum, float interval, float)
@@ -40,7 +57,7 @@ void ExoAudioParameter::setValue (float newValue)
     if (std::abs (value.load (std::memory_order_relaxed) - (double) newValue) < std::numeric_limits<double>::epsilon())
         return;
 
-    updating = true;
+    updating.store (true, std::memory_order_relaxed);
     value.store (newValue, std::memory_order_relaxed);
 
     const auto ranged = getRangedValue();
@@ -99,7 +116,7 @@ float ExoAudioParameter::getValueForText (const juce::String& text) const
 //==============================================================================
 void ExoAudioParameter::handleAsyncUpdate()
 {
-    updating = true;
+    updating.store (true, std::memory_order_relaxed);
 
     forEachListenerLastFirst (listeners, [this] (Listener* l) { l->parameterChanged (*this); });
 
@@ -107,7 +124,7 @@ void ExoAudioParameter::handleAsyncUpdate()
     updateControls (linkedSlider, linkedButton, linkedComboBox);
 
     loadingFromState = false;
-    updating = false;
+    updating.store (false, std::memory_order_relaxed);
 }
 
 void ExoAudioParameter::updateControls (juce::Slider* s, juce::Button* b, juce::ComboBox* c)
@@ -123,31 +140,137 @@ void ExoAudioParameter::updateControls (juce::Slider* s, juce::Button* b, juce::
 }
 
 //==============================================================================
-// The control side is completed together with the editor's controls.
-void ExoAudioParameter::sliderDragStarted (juce::Slider*) {}
-void ExoAudioParameter::sliderDragEnded (juce::Slider*) {}
-void ExoAudioParameter::sliderValueChanged (juce::Slider*) {}
-void ExoAudioParameter::buttonStateChanged (juce::Button*) {}
-void ExoAudioParameter::buttonClicked (juce::Button*) {}
-void ExoAudioParameter::comboBoxChanged (juce::ComboBox*) {}
-void ExoAudioParameter::valueChanged (juce::Value&) {}
-void ExoAudioParameter::mouseEnter (const juce::MouseEvent&) {}
-void ExoAudioParameter::mouseExit (const juce::MouseEvent&) {}
-void ExoAudioParameter::mouseDown (const juce::MouseEvent&) {}
+// Controls to parameter. Each callback ignores the control while a value
+// change is being pushed out to the controls (updating), and clears the flag
+// when done: a user change that arrives between a host change and the
+// following control update is dropped, and the update then puts the control
+// back to the parameter's value.
 
-void ExoAudioParameter::bind (juce::ComboBox* box, bool idStartsAtOne)
+void ExoAudioParameter::writeFromControl (float rangedValue, bool withGesture)
 {
+    const auto normalised = range.convertTo0to1 (rangedValue);
+
+    if (withGesture)
+        beginChangeGesture();
+
+    setValue (normalised);
+    sendValueChangedMessageToListeners (normalised);
+
+    if (withGesture)
+        endChangeGesture();
+}
+
+void ExoAudioParameter::sliderDragStarted (juce::Slider*) { beginChangeGesture(); }
+void ExoAudioParameter::sliderDragEnded (juce::Slider*) { endChangeGesture(); }
+
+void ExoAudioParameter::sliderValueChanged (juce::Slider* changed)
+{
+    if (! updating.load (std::memory_order_relaxed) && changed != nullptr)
+    {
+        writeFromControl ((float) changed->getValue(), false);
+        updateValueBubble();
+    }
+
+    triggerAsyncUpdate();
+    updating.store (false, std::memory_order_relaxed);
+}
+
+void ExoAudioParameter::buttonStateChanged (juce::Button*) {}
+
+void ExoAudioParameter::buttonClicked (juce::Button* clicked)
+{
+    if (! updating.load (std::memory_order_relaxed) && clicked != nullptr)
+        writeFromControl (clicked->getToggleState() ? 1.0f : 0.0f, true);
+
+    updating.store (false, std::memory_order_relaxed);
+}
+
+void ExoAudioParameter::comboBoxChanged (juce::ComboBox* changed)
+{
+    if (! updating.load (std::memory_order_relaxed) && changed != nullptr)
+        writeFromControl ((float) (changed->getSelectedId() - (comboIdStartsAtOne ? 1 : 0)), true);
+
+    updating.store (false, std::memory_order_relaxed);
+}
+
+void ExoAudioParameter::valueChanged (juce::Value&) {}
+
+//==============================================================================
+void ExoAudioParameter::bind (juce::Slider* s, bool notify)
+{
+    if (s == nullptr)
+        return;
+
+    notifyControls = notify;
+    slider = s;
+    s->addListener (this);
+    s->setName (name);
+
+    if (notifyControls)
+    {
+        s->addMouseListener (this, false);
+        s->setRange (asDecimal (range.start), asDecimal (range.end), asDecimal (range.interval));
+        s->setSkewFactor ((double) range.skew, false);
+        s->setValue ((double) rangedFromRange(), juce::dontSendNotification);
+    }
+}
+
+void ExoAudioParameter::bind (juce::Button* b, bool notify)
+{
+    if (b == nullptr)
+        return;
+
+    notifyControls = notify;
+    button = b;
+    b->setName (name);
+
+    // The button shows the value before the parameter listens to it, so the
+    // button's own reaction runs but the parameter does not write itself back.
+    if (notifyControls)
+    {
+        b->addMouseListener (this, false);
+        b->setToggleState (getValue() != 0.0f, juce::sendNotification);
+    }
+
+    b->addListener (this);
+}
+
+void ExoAudioParameter::bind (juce::ComboBox* box, bool notify)
+{
+    if (box == nullptr)
+        return;
+
+    notifyControls = notify;
     comboBox = box;
-    comboIdStartsAtOne = idStartsAtOne;
+    box->setName (name);
+
+    if (notifyControls)
+    {
+        box->addMouseListener (this, false);
+        box->setSelectedId ((int) roundHalfEven (rangedFromRange()) + (comboIdStartsAtOne ? 1 : 0), juce::sendNotification);
+    }
+
+    box->addListener (this);
 }
 
 void ExoAudioParameter::bindLinked (juce::ComboBox* box)
 {
+    if (box == nullptr)
+        return;
+
     linkedComboBox = box;
+    box->setName (name);
+    box->addMouseListener (this, false);
+    box->setSelectedId ((int) roundHalfEven (rangedFromRange()) + (comboIdStartsAtOne ? 1 : 0), juce::sendNotification);
+    box->addListener (this);
 }
 
 void ExoAudioParameter::removeAnyListeners()
 {
+    // A bubble points at its slider, which is about to go.
+    if (valueBubble != nullptr && (&valueBubble->owner == slider || &valueBubble->owner == linkedSlider))
+        valueBubble.reset();
+
     for (auto* s : { slider, linkedSlider })
         if (s != nullptr)
         {
@@ -157,11 +280,17 @@ void ExoAudioParameter::removeAnyListeners()
 
     for (auto* b : { button, linkedButton })
         if (b != nullptr)
+        {
             b->removeListener (this);
+            b->removeMouseListener (this);
+        }
 
     for (auto* c : { comboBox, linkedComboBox })
         if (c != nullptr)
+        {
             c->removeListener (this);
+            c->removeMouseListener (this);
+        }
 
     slider = linkedSlider = nullptr;
     button = linkedButton = nullptr;
@@ -169,6 +298,89 @@ void ExoAudioParameter::removeAnyListeners()
 
     if (parameterType != nullptr)
         parameterType->removeAnyListeners();
+}
+
+//==============================================================================
+juce::String ExoAudioParameter::getDisplayText()
+{
+    return getName (std::numeric_limits<int>::max()) + ": "
+         + (comboBox != nullptr ? comboBox->getText() : getText (getRangedValue(), 2));
+}
+
+void ExoAudioParameter::showValueBubble (juce::Slider& target)
+{
+    valueBubble.reset();
+    valueBubble = std::make_unique<PopupDisplayComponent> (target);
+    valueBubble->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    valueBubble->setVisible (true);
+    updateValueBubble();
+}
+
+void ExoAudioParameter::updateValueBubble()
+{
+    if (valueBubble == nullptr)
+        return;
+
+    valueBubble->text = getDisplayText();
+    valueBubble->setPosition (&valueBubble->owner, 10);
+    valueBubble->repaint();
+}
+
+void ExoAudioParameter::mouseEnter (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != nullptr && (e.eventComponent == slider || e.eventComponent == linkedSlider))
+        showValueBubble (*static_cast<juce::Slider*> (e.eventComponent));
+}
+
+void ExoAudioParameter::mouseExit (const juce::MouseEvent&)
+{
+    if (slider != nullptr)
+        valueBubble.reset();
+}
+
+void ExoAudioParameter::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isPopupMenuClick (e.mods))
+    {
+        // The second click of a double-click resets the sliders to the
+        // default; the primary one writes the parameter through its
+        // asynchronous notification.
+        if (e.getNumberOfClicks() == 2)
+        {
+            const auto defaultRanged = (double) range.convertFrom0to1 (defaultValue);
+
+            if (slider != nullptr)
+                slider->setValue (defaultRanged, juce::sendNotificationAsync);
+
+            if (linkedSlider != nullptr)
+                linkedSlider->setValue (defaultRanged, juce::dontSendNotification);
+        }
+
+        return;
+    }
+
+    if (showOptionsMenu)
+        showOptions (e);
+}
+
+void ExoAudioParameter::showOptions (const juce::MouseEvent& e)
+{
+    ParameterOptionsMenu options (*this);
+    auto menu = options.build();
+
+    if (e.eventComponent != nullptr)
+        menu.setLookAndFeel (&e.eventComponent->getLookAndFeel());
+
+    handleOptionsMenuResult (options, menu.showAt (e.eventComponent));
+}
+
+void ExoAudioParameter::handleOptionsMenuResult (ParameterOptionsMenu& options, int result)
+{
+    if (result > 0 && options.apply (result))
+        forEachListenerLastFirst (listeners, [this, result] (Listener* l) { l->popupMenuResult (*this, result); });
+
+    if (slider != nullptr)
+        valueBubble.reset();
 }
 
 //==============================================================================

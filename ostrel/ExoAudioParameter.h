@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "controls/PopupDisplayComponent.h"
+
 namespace ostrel
 {
 
 class ModulationMatrixState;
+class ParameterOptionsMenu;
 
 /** An optional strategy that supplies a parameter's text and ranged value. */
 class ParameterType
@@ -96,12 +99,35 @@ public:
         is set, else the range applied to the normalised value (not snapped). */
     virtual float getRangedValue();
 
-    virtual void bind (juce::ComboBox* box, bool idStartsAtOne);
+    /** Binds the primary combo box: the flag becomes notifyControls. With it
+        set, the box selects the current value and the parameter listens to
+        its mouse. */
+    virtual void bind (juce::ComboBox* box, bool notify);
+
+    /** Binds the linked combo box, always with the mouse and the first selection. */
     virtual void bindLinked (juce::ComboBox* box);
 
+    /** Binds the primary slider. With the flag (which becomes notifyControls)
+        set, the slider takes the parameter's range, skew and current value,
+        and the parameter listens to its mouse: the value bubble, the
+        double-click reset and the options menu. Without it the slider is
+        only a source of values. */
+    void bind (juce::Slider* slider, bool notify);
+
+    /** Binds the primary button: a toggle for values 0 and 1. */
+    void bind (juce::Button* button, bool notify);
+
     /** Detaches the parameter from every bound control; the owner of the
-        controls calls this before deleting them. */
+        controls calls this before deleting them. A value bubble pointing at
+        one of them goes with it. */
     void removeAnyListeners();
+
+    /** The value bubble's text: the name, ": " and the value's text. */
+    juce::String getDisplayText();
+
+    /** What follows the choice of an item of the options menu (0 when it was
+        dismissed): the menu's own action, then the listeners are told. */
+    void handleOptionsMenuResult (ParameterOptionsMenu& menu, int result);
 
     //==============================================================================
     juce::String parameterID;
@@ -115,11 +141,16 @@ public:
     juce::Button* linkedButton = nullptr;
     juce::ComboBox* comboBox = nullptr;
     juce::ComboBox* linkedComboBox = nullptr;
+    std::unique_ptr<PopupDisplayComponent> valueBubble;
     juce::StringArray choices;
     bool hasChoices = false;
     bool comboIdStartsAtOne = false;
     bool showOptionsMenu = true;
     std::unique_ptr<ParameterType> parameterType;
+    /** Set while a value change is being pushed out to the controls, which
+        then ignore their own change callbacks. Written on the thread that
+        sets the value (the host's, for automation) and read on the message
+        thread, hence atomic; relaxed ordering is all the logic needs. */
     std::atomic<bool> updating { false };
     bool notifyControls = true;
     float defaultValue = 0.0f;
@@ -134,6 +165,10 @@ public:
 private:
     float rangedFromRange() const;
     void updateControls (juce::Slider*, juce::Button*, juce::ComboBox*);
+    void writeFromControl (float rangedValue, bool withGesture);
+    void showValueBubble (juce::Slider&);
+    void updateValueBubble();
+    void showOptions (const juce::MouseEvent&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExoAudioParameter)
 };

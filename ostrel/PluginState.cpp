@@ -66,10 +66,16 @@ void PluginState::addStringParameter (const juce::String& name, const juce::Stri
     stringParameters.add (new StringParameter (name, value));
 }
 
-void PluginState::bind (const juce::String& parameterID, juce::Slider* slider, bool)
+void PluginState::bind (const juce::String& parameterID, juce::Slider* slider, bool notifyControls)
 {
     if (auto* parameter = getParameter (parameterID))
-        parameter->slider = slider;
+        parameter->bind (slider, notifyControls);
+}
+
+void PluginState::bind (const juce::String& parameterID, juce::Button* button, bool notifyControls)
+{
+    if (auto* parameter = getParameter (parameterID))
+        parameter->bind (button, notifyControls);
 }
 
 void PluginState::parameterChanged (ExoAudioParameter&)

@@ -46,8 +46,13 @@ public:
     /** Adds a named text value; a name already present is added again. */
     void addStringParameter (const juce::String& name, const juce::String& value);
 
-    /** Binds a slider to the parameter with this ID. */
-    void bind (const juce::String& parameterID, juce::Slider* slider, bool attachMouse = true);
+    /** Binds a slider to the parameter with this ID (see
+        ExoAudioParameter::bind): the flag becomes its notifyControls. An
+        unknown ID does nothing. */
+    void bind (const juce::String& parameterID, juce::Slider* slider, bool notifyControls = true);
+
+    /** Binds a button to the parameter with this ID, as for a slider. */
+    void bind (const juce::String& parameterID, juce::Button* button, bool notifyControls = true);
 
     /** The first registered parameter with exactly this ID, or nullptr. */
     ExoAudioParameter* getParameter (const juce::String& parameterID) const;

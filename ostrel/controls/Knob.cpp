@@ -1,0 +1,191 @@
+#include "Knob.h"
+
+#include "../OstrelDefaultLookAndFeel.h"
+#include "PopupMenuClick.h"
+
+namespace ostrel
+{
+
+Knob::Knob()
+{
+    component = this;
+    isKnobControl = true;
+    glow.setGlowProperties (2.0f, juce::Colours::white);
+
+    setSize (60, 60);
+    setRange (0.0, 1.0, 0.01);
+    setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    setRepaintsOnMouseActivity (true);
+    startTimer (33);
+}
+
+Knob::~Knob()
+{
+    stopTimer();
+    modulationImage = {};
+    filmStrip = {};
+}
+
+void Knob::setFilmStrip (juce::Image image, int frameCount, bool vertical)
+{
+    filmStrip = image;
+    numFrames = frameCount;
+    filmStripVertical = vertical;
+    useSliderPaint = false;
+}
+
+int Knob::getFrameIndex()
+{
+    return (int) ((numFrames - 1) * valueToProportionOfLength (getValue()));
+}
+
+//==============================================================================
+void Knob::paint (juce::Graphics& g)
+{
+    if (useSliderPaint)
+    {
+        juce::Slider::paint (g);
+    }
+    else
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+        if (filmStrip.isValid() && numFrames > 0)
+        {
+            const int frame = getFrameIndex();
+            const int imageWidth = filmStrip.getWidth();
+            const int imageHeight = filmStrip.getHeight();
+
+            if (filmStripVertical)
+                g.drawImage (filmStrip,
+                             imageInset, imageInset, getWidth() - 2 * imageInset, getHeight() - 2 * imageInset,
+                             0, frame * imageHeight / numFrames, imageWidth, imageHeight / numFrames);
+            else
+                g.drawImage (filmStrip,
+                             0, 0, getWidth(), getHeight(),
+                             frame * imageWidth / numFrames, 0, imageWidth / numFrames, imageHeight);
+        }
+    }
+
+    if (modulationSource != nullptr && modulationImage.isValid())
+    {
+        const auto colour = ringColour().withRotatedHue (0.05f).brighter (0.1f);
+        glow.setGlowProperties ((float) glowRadius, colour);
+        glow.applyEffect (modulationImage, g, 1.0f, 0.8f);
+    }
+
+    if (! isEnabled())
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x7f));
+        g.fillEllipse ((float) imageInset, (float) ringOffsetY, (float) getWidth(), (float) (getHeight() - ringOffsetY));
+    }
+}
+
+juce::Colour Knob::ringColour() const
+{
+    // Nothing may have assigned the ring's own colour; the look-and-feel's
+    // accent is then the natural choice, not the black of a missing entry.
+    if (isColourSpecified (modulationColourId) || getLookAndFeel().isColourSpecified (modulationColourId))
+        return findColour (modulationColourId);
+
+    if (getLookAndFeel().isColourSpecified (OstrelDefaultLookAndFeel::colour1Id))
+        return getLookAndFeel().findColour (OstrelDefaultLookAndFeel::colour1Id);
+
+    return juce::Colours::red;
+}
+
+float Knob::modulationAmount() const
+{
+    return modulationSource != nullptr ? *modulationSource : 0.0f;
+}
+
+void Knob::drawModulationToImage()
+{
+    if (! modulationImage.isValid())
+        return;
+
+    modulationImage.clear (modulationImage.getBounds(), juce::Colours::transparentWhite);
+
+    const int outerRadius = juce::jmin (getWidth() / 2, getHeight() / 2);
+    const float radius = (float) outerRadius - ringInset;
+
+    const auto rotary = getRotaryParameters();
+    const float start = rotary.startAngleRadians + arcEndGap;
+    const float end = rotary.endAngleRadians - arcEndGap;
+    const float span = end - start;
+    const float valueAngle = start + span * (float) valueToProportionOfLength (getValue());
+
+    float amount = modulationAmount();
+
+    if (! modulationIsNormalised)
+        amount /= (float) (std::abs (getMinimum()) + getMaximum());
+
+    const float endAngle = juce::jlimit (start, end, valueAngle + span * amount);
+
+    juce::Graphics g (modulationImage);
+    g.setColour (isEnabled() ? ringColour() : juce::Colour (0x80808080));
+
+    juce::Path ring;
+    ring.addPieSegment (getWidth() * 0.5f - radius, getHeight() * 0.5f - radius + (float) ringOffsetY,
+                        2.0f * radius, 2.0f * radius, valueAngle, endAngle, ringInnerProportion);
+    g.fillPath (ring);
+}
+
+void Knob::timerCallback()
+{
+    if (modulationSource == nullptr)
+        return;
+
+    if (modulationAmount() != 0.0f)
+    {
+        drawModulationToImage();
+        repaint();
+        ringDrawn = true;
+    }
+    else if (ringDrawn)
+    {
+        drawModulationToImage();
+        repaint();
+        ringDrawn = false;
+    }
+}
+
+void Knob::resized()
+{
+    juce::Slider::resized();
+    modulationImage = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+}
+
+//==============================================================================
+void Knob::mouseDown (const juce::MouseEvent& e)
+{
+    ignoringPress = mouseClicksDisabled || isPopupMenuClick (e.mods);
+
+    if (! ignoringPress)
+        juce::Slider::mouseDown (e);
+}
+
+void Knob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! ignoringPress)
+        juce::Slider::mouseDrag (e);
+}
+
+void Knob::mouseUp (const juce::MouseEvent& e)
+{
+    if (! ignoringPress)
+        juce::Slider::mouseUp (e);
+
+    ignoringPress = false;
+}
+
+void Knob::sliderValueChanged (juce::Slider*) {}
+
+void Knob::sliderDragEnded (juce::Slider*)
+{
+    if (returnToCentre)
+        setValue (proportionOfLengthToValue (0.5), juce::sendNotificationAsync);
+}
+
+} // namespace ostrel

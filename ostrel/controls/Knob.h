@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "DragComponent.h"
+
+namespace ostrel
+{
+
+/** The library's rotary control: a slider that paints one frame of a film
+    strip for its value, can overlay a glowing ring that shows how far a
+    modulation amount moves the value, and darkens itself while disabled.
+    Until it is given a film strip it paints like any rotary slider, through
+    the look-and-feel.
+
+    Presses with the pop-up-menu button (right, or left with Ctrl), and all
+    presses while mouseClicksDisabled is set, never move the knob; mouse
+    listeners registered on it still receive them.
+*/
+class Knob : public juce::Slider,
+             public juce::Timer,
+             public DragComponent,
+             public juce::Slider::Listener
+{
+public:
+    /** The colour of the modulation ring. */
+    enum ColourIds
+    {
+        modulationColourId = 34
+    };
+
+    Knob();
+    ~Knob() override;
+
+    /** Paints frames of this strip from now on (nothing at all when the image
+        is null, apart from the ring and the disabled overlay). */
+    void setFilmStrip (juce::Image image, int frameCount, bool vertical);
+
+    /** Renders the ring for the current value and modulation amount into
+        modulationImage. */
+    void drawModulationToImage();
+
+    /** The frame of the film strip that the current value shows. */
+    int getFrameIndex();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+
+    //==============================================================================
+    float ringInnerProportion = 0.9f;
+    float ringInset = 3.0f;
+    float arcEndGap = 0.2f;
+    int glowRadius = 3;
+    int ringOffsetY = 0;
+    bool mouseClicksDisabled = false;
+    bool modulationIsNormalised = true;
+    bool returnToCentre = false;
+    int imageInset = 0;
+    juce::GlowEffect glow;
+    juce::Image modulationImage;
+    bool ringDrawn = false;
+    const float* modulationSource = nullptr;
+    juce::Image filmStrip;
+    bool filmStripVertical = false;
+    int numFrames = 0;
+    bool useSliderPaint = true;
+
+private:
+    juce::Colour ringColour() const;
+    float modulationAmount() const;
+
+    // Set while a press that the knob ignores is held, so that its drag and
+    // release do not act on a drag the slider left behind.
+    bool ignoringPress = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
+};
+
+} // namespace ostrel

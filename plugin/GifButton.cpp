@@ -1,0 +1,75 @@
+#include "GifButton.h"
+
+GifButton::GifButton()
+{
+    addAndMakeVisible (knob);
+    addListener (this);
+    knob.mouseClicksDisabled = true;
+    knob.addMouseListener (this, false);
+    knob.setOpaque (true);
+}
+
+GifButton::~GifButton()
+{
+    stopTimer();
+    knob.removeMouseListener (this);
+    removeListener (this);
+}
+
+void GifButton::mouseDown (const juce::MouseEvent& event)
+{
+    // The knob covers the whole button, so every press arrives here as the
+    // knob's mouse listener; the button switches at once, not at release.
+    if (event.originalComponent == &knob)
+        setToggleState (! getToggleState(), juce::sendNotification);
+}
+
+void GifButton::mouseDrag (const juce::MouseEvent&) {}
+void GifButton::mouseUp (const juce::MouseEvent&) {}
+
+void GifButton::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::transparentWhite);
+}
+
+void GifButton::resized()
+{
+    knob.setBounds (0, 0, getWidth(), getHeight());
+}
+
+void GifButton::buttonClicked (juce::Button*)
+{
+    const double target = getToggleState() ? 1.0 : 0.0;
+
+    if (target != targetValue)
+    {
+        targetValue = target;
+        stepsLeft = stepsToTarget;
+
+        if (stepsLeft <= 0)
+            currentValue = targetValue;
+        else
+            stepSize = (targetValue - currentValue) / stepsLeft;
+    }
+
+    startTimer (66);
+}
+
+void GifButton::buttonStateChanged (juce::Button*) {}
+
+void GifButton::timerCallback()
+{
+    double next = targetValue;
+
+    if (stepsLeft > 0)
+    {
+        --stepsLeft;
+        currentValue += stepSize;
+        next = currentValue;
+    }
+
+    knob.setValue (next, juce::sendNotificationAsync);
+
+    if (next == 0.0)
+        stopTimer();
+}
