@@ -4,12 +4,12 @@
 #include <functional>
 #include <vector>
 
+#include "ImageTestHelpers.h"
 #include "ostrel/OstrelDefaultLookAndFeel.h"
 
 // The look-and-feel is checked by what it draws: every case is rendered with
 // the software renderer into an ARGB image and the pixels that show the
-// behaviour are read back. With CORVANE_TEST_IMAGES naming a folder, every
-// rendered image is also written there as a PNG file to look at.
+// behaviour are read back (see ImageTestHelpers.h).
 
 namespace
 {
@@ -18,107 +18,6 @@ using LookAndFeel = ostrel::OstrelDefaultLookAndFeel;
 constexpr float pi = juce::MathConstants<float>::pi;
 
 const juce::Colour red (0xffff0000);
-
-void keepImage (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("CORVANE_TEST_IMAGES", {});
-
-    if (folder.isEmpty())
-        return;
-
-    const auto directory = juce::File::getCurrentWorkingDirectory().getChildFile (folder);
-    directory.createDirectory();
-
-    const auto file = directory.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
-juce::Image blankImage (int width, int height)
-{
-    return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-}
-
-/** Draws into a transparent image of the given size. */
-juce::Image render (int width, int height, const juce::String& name, const std::function<void (juce::Graphics&)>& draw)
-{
-    auto image = blankImage (width, height);
-
-    {
-        juce::Graphics g (image);
-        draw (g);
-    }
-
-    keepImage (image, name);
-    return image;
-}
-
-/** Paints a component and its children as it would appear on screen. */
-juce::Image renderComponent (juce::Component& component, const juce::String& name)
-{
-    return render (component.getWidth(), component.getHeight(), name,
-                   [&] (juce::Graphics& g) { component.paintEntireComponent (g, false); });
-}
-
-juce::String hex (juce::Colour c)
-{
-    return "0x" + juce::String::toHexString ((int) c.getARGB()).paddedLeft ('0', 8).toUpperCase();
-}
-
-/** Pixels are stored premultiplied; reading them back can be off by one in
-    the colour channels of translucent pixels, never in alpha. */
-testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance = 2)
-{
-    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
-
-    if (actual.getAlpha() == expected.getAlpha()
-        && near (actual.getRed(), expected.getRed())
-        && near (actual.getGreen(), expected.getGreen())
-        && near (actual.getBlue(), expected.getBlue()))
-        return testing::AssertionSuccess();
-
-    return testing::AssertionFailure() << hex (actual) << " where " << hex (expected) << " was expected";
-}
-
-/** The most opaque pixel in the area: for text, a pixel the glyphs cover fully. */
-juce::Colour strongestPixel (const juce::Image& image, juce::Rectangle<int> area)
-{
-    juce::Colour strongest (0x00000000);
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > strongest.getAlpha())
-                strongest = image.getPixelAt (x, y);
-
-    return strongest;
-}
-
-int countInk (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-
-    return count;
-}
-
-/** The smallest rectangle holding every pixel that is not fully transparent. */
-juce::Rectangle<int> inkBounds (const juce::Image& image)
-{
-    juce::Rectangle<int> bounds;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 0)
-                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
-                                          : bounds.getUnion ({ x, y, 1, 1 });
-
-    return bounds;
-}
 
 /** Runs of consecutive rows that hold ink: one per line of text. */
 int countInkBands (const juce::Image& image)

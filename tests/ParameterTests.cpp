@@ -235,7 +235,8 @@ TEST (Parameter, ButtonAndComboBoxFollowTheValue)
             if (id > 0)
                 box.addItem (juce::String (id), id);
 
-        loop.bind (&box, startsAtOne);
+        loop.comboIdStartsAtOne = startsAtOne;
+        loop.bind (&box, true);
         loop.setValue (0.5f); // ranged 2.5, rounds to 2
         runMessageLoop();
         EXPECT_EQ (box.getSelectedId(), startsAtOne ? 3 : 2);
