@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev            # the state chunk fuzzer: clang 14, libFuzzer and its sanitizers
     lilv-utils                          # lv2ls and lv2info, to check the LV2 bundle
     xvfb xauth                          # a display for the editor tests
+    xdotool                             # real X input events for the window tests
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the unit
-# tests, the tests of the built plug-ins in their hosts, the unit tests once
+# tests, the controls in a real window driven by real X input events, the
+# tests of the built plug-ins in their hosts, the unit and window tests once
 # more under AddressSanitizer and UndefinedBehaviorSanitizer, and a minute of
 # fuzzing of the host state chunk.
 set -euo pipefail
@@ -8,16 +9,18 @@ cd "$(dirname "$0")"
 
 ./install-packages.sh
 jobs="$(nproc)"
+# A virtual display with a 24-bit screen, large enough for the test windows.
+display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
-# Under a virtual display, so that the test that opens a real pop-up menu runs too.
-xvfb-run -a ctest --test-dir build --output-on-failure -j"$jobs"
+# Under a virtual display, so that the tests that open windows and menus run too.
+"${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCHMARKS=OFF
-cmake --build build-sanitize -j"$jobs" --target corvane-unit-tests
+cmake --build build-sanitize -j"$jobs" --target corvane-unit-tests corvane-window-tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
+    "${display[@]}" ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L "unit|window"
 
 # The state chunk fuzzer, built with clang. It starts from a copy of
 # tests/fuzz/corpus (libFuzzer adds what it finds to that folder) and stops
