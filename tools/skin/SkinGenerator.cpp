@@ -1,0 +1,292 @@
+// corvane-skin-generator: draws the plug-in's default skin and writes it as
+// PNG files into a folder, in the layout the editor reads:
+//
+//   background.png
+//   big knob/knob_big_on.png            129 frames, Dry/Wet
+//   fade knob/Fade_Knob_small.png       129 frames, Fade
+//   big button/big_button.png           5 frames, off to on
+//   bars buttons/<length>/off.png, hover.png, on.png
+//
+// With --preview it writes instead a few pictures to judge the skin by: the
+// window put together with its controls, at full size and at a third, and
+// sample frames of each strip.
+
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "SkinPainter.h"
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::fprintf (stderr, "corvane-skin-generator: %s\n", message.toRawUTF8());
+    return 1;
+}
+
+/** Writes the picture through a temporary file beside the target, so that a
+    failed run never leaves a cut-off image under the real name. */
+juce::Result writePng (const juce::Image& image, const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+
+    if (const auto created = folder.createDirectory(); created.failed())
+        return juce::Result::fail ("cannot create the folder " + folder.getFullPathName() + ": " + created.getErrorMessage());
+
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+
+        if (! juce::PNGImageFormat().writeImageToStream (image, out))
+            return juce::Result::fail ("cannot encode " + file.getFullPathName());
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot replace " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+using FramePainter = std::function<void (juce::Graphics&, float)>;
+
+/** A vertical film strip, each frame painted straight into its place: the
+    big knob's strip is some 200 MB, and one copy of it is enough. */
+juce::Image paintStrip (int size, int frames, const FramePainter& paintFrame)
+{
+    juce::Image strip (juce::Image::ARGB, size, size * frames, true, juce::SoftwareImageType());
+    juce::Graphics g (strip);
+
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (0, frame * size, size, size);
+        g.setOrigin (0, frame * size);
+        paintFrame (g, (float) frame / (float) (frames - 1));
+    }
+
+    return strip;
+}
+
+juce::Image paintImage (juce::Image::PixelFormat format, int width, int height,
+                        const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    paint (g);
+    return image;
+}
+
+/** Without a font the labels and button texts would silently come out blank,
+    and a skin like that is worse than none. */
+bool haveFont()
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (juce::Font (juce::Font::getDefaultSansSerifFontName(), 20.0f, juce::Font::bold), "FADE", 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth() > 0.0f;
+}
+
+//==============================================================================
+juce::Result writeSkin (const juce::File& folder)
+{
+    using namespace skin;
+
+    if (folder.existsAsFile())
+        return juce::Result::fail (folder.getFullPathName() + " is a file, not a folder");
+
+    if (const auto created = folder.createDirectory(); created.failed())
+        return juce::Result::fail ("cannot create the folder " + folder.getFullPathName() + ": " + created.getErrorMessage());
+
+    // One picture at a time, each let go before the next is painted.
+    const std::pair<juce::String, std::function<juce::Image()>> pictures[] = {
+        { "background.png", [] { return paintImage (juce::Image::RGB, windowWidth, windowHeight, paintBackground); } },
+        { "big knob/knob_big_on.png", [] { return paintStrip (bigKnobSize, bigKnobFrames, paintBigKnobFrame); } },
+        { "fade knob/Fade_Knob_small.png", [] { return paintStrip (fadeKnobSize, fadeKnobFrames, paintFadeKnobFrame); } },
+        { "big button/big_button.png", [] { return paintStrip (bigButtonSize, bigButtonFrames, paintBigButtonFrame); } },
+    };
+
+    for (const auto& [path, paint] : pictures)
+        if (const auto written = writePng (paint(), folder.getChildFile (path)); written.failed())
+            return written;
+
+    const std::pair<const char*, ButtonLook> looks[] = { { "off.png", ButtonLook::off },
+                                                         { "hover.png", ButtonLook::hover },
+                                                         { "on.png", ButtonLook::on } };
+
+    for (int index = 0; index < numBarButtons; ++index)
+    {
+        const auto buttonFolder = folder.getChildFile ("bars buttons").getChildFile (barButtonFolders[index]);
+
+        for (const auto& [name, look] : looks)
+        {
+            const auto image = paintImage (juce::Image::ARGB, barButtonWidth, barButtonHeight,
+                                           [index, look = look] (juce::Graphics& g) { paintBarButton (g, index, look); });
+
+            if (const auto written = writePng (image, buttonFolder.getChildFile (name)); written.failed())
+                return written;
+        }
+    }
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+/** The window as the editor shows it, with every control at the given setting. */
+juce::Image paintWindow (float mix, float onness, float fade, int selected, int hovered)
+{
+    using namespace skin;
+
+    return paintImage (juce::Image::RGB, windowWidth, windowHeight, [=] (juce::Graphics& g) {
+        paintBackground (g);
+
+        const auto paintAt = [&g] (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint) {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (area);
+            g.setOrigin (area.getPosition());
+            paint (g);
+        };
+
+        for (int index = 0; index < numBarButtons; ++index)
+        {
+            auto look = ButtonLook::off;
+
+            if (index == selected)
+                look = ButtonLook::on;
+            else if (index == hovered)
+                look = ButtonLook::hover;
+
+            paintAt ({ barRowX + barButtonX[index], barRowY, barButtonWidth, barButtonHeight },
+                     [index, look] (juce::Graphics& gr) { paintBarButton (gr, index, look); });
+        }
+
+        paintAt ({ bigKnobX, bigKnobY, bigKnobSize, bigKnobSize }, [mix] (juce::Graphics& gr) { paintBigKnobFrame (gr, mix); });
+        paintAt ({ bigButtonX, bigButtonY, bigButtonSize, bigButtonSize }, [onness] (juce::Graphics& gr) { paintBigButtonFrame (gr, onness); });
+        paintAt ({ fadeKnobX, fadeKnobY, fadeKnobSize, fadeKnobSize }, [fade] (juce::Graphics& gr) { paintFadeKnobFrame (gr, fade); });
+    });
+}
+
+/** Each output pixel the plain average of a square of input pixels. */
+juce::Image shrink (const juce::Image& source, int factor)
+{
+    juce::Image result (juce::Image::RGB, source.getWidth() / factor, source.getHeight() / factor, true, juce::SoftwareImageType());
+
+    for (int y = 0; y < result.getHeight(); ++y)
+        for (int x = 0; x < result.getWidth(); ++x)
+        {
+            int red = 0, green = 0, blue = 0;
+
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx)
+                {
+                    const auto pixel = source.getPixelAt (x * factor + dx, y * factor + dy);
+                    red += pixel.getRed();
+                    green += pixel.getGreen();
+                    blue += pixel.getBlue();
+                }
+
+            const auto count = factor * factor;
+            result.setPixelAt (x, y, juce::Colour ((juce::uint8) (red / count), (juce::uint8) (green / count), (juce::uint8) (blue / count)));
+        }
+
+    return result;
+}
+
+/** Sample frames side by side on the window's grey, each scaled by the factor. */
+juce::Image paintFrameSheet (int size, const std::vector<float>& positions, float scale, const FramePainter& paintFrame)
+{
+    const auto cell = juce::roundToInt ((float) size * scale) + 20;
+
+    return paintImage (juce::Image::RGB, cell * (int) positions.size(), cell, [&] (juce::Graphics& g) {
+        g.fillAll (juce::Colour (0xff1e1e1e));
+
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::scale (scale).translated ((float) (cell * (int) i + 10), 10.0f));
+            paintFrame (g, positions[i]);
+        }
+    });
+}
+
+juce::Result writePreview (const juce::File& folder)
+{
+    using namespace skin;
+
+    const auto window = paintWindow (0.7f, 1.0f, 0.3f, 1, 3);
+    const std::vector<float> positions { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
+
+    const std::pair<juce::String, juce::Image> pictures[] = {
+        { "window-on.png", window },
+        { "window-off.png", paintWindow (0.0f, 0.0f, 0.0f, 5, -1) },
+        { "window-third.png", shrink (window, 3) },
+        { "big-knob-frames.png", paintFrameSheet (bigKnobSize, positions, 0.5f, paintBigKnobFrame) },
+        { "fade-knob-frames.png", paintFrameSheet (fadeKnobSize, positions, 1.0f, paintFadeKnobFrame) },
+        { "big-button-frames.png", paintFrameSheet (bigButtonSize, positions, 1.0f, paintBigButtonFrame) },
+        { "bar-buttons.png", paintImage (juce::Image::RGB, 860, 3 * 80, [] (juce::Graphics& g) {
+              g.fillAll (juce::Colour (0xff0d0d0d));
+              int row = 0;
+
+              for (auto look : { ButtonLook::off, ButtonLook::hover, ButtonLook::on })
+              {
+                  for (int index = 0; index < numBarButtons; ++index)
+                  {
+                      const juce::Graphics::ScopedSaveState state (g);
+                      g.setOrigin (15 + barButtonX[index], 10 + 80 * row);
+                      paintBarButton (g, index, look);
+                  }
+
+                  ++row;
+              }
+          }) },
+    };
+
+    for (const auto& [name, image] : pictures)
+        if (const auto written = writePng (image, folder.getChildFile (name)); written.failed())
+            return written;
+
+    return juce::Result::ok();
+}
+} // namespace
+
+//==============================================================================
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    const bool preview = argc == 3 && juce::String (argv[1]) == "--preview";
+
+    if (argc != 2 && ! preview)
+    {
+        std::fprintf (stderr, "usage: corvane-skin-generator SKIN_FOLDER\n"
+                              "       corvane-skin-generator --preview FOLDER\n");
+        return 2;
+    }
+
+    const juce::String folderName (juce::CharPointer_UTF8 (argv[argc - 1]));
+
+    if (folderName.isEmpty() || folderName.startsWith ("-"))
+        return fail ("expected a folder, not \"" + folderName + "\"");
+
+    if (! haveFont())
+        return fail ("no font to draw the labels with (Debian: install fonts-dejavu-core)");
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
+    const auto result = preview ? writePreview (folder) : writeSkin (folder);
+
+    if (result.failed())
+        return fail (result.getErrorMessage());
+
+    return 0;
+}

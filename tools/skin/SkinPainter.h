@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Draws the pictures of the plug-in's default skin. Every function paints one
+    picture, or one frame of a film strip, with its top-left corner at the
+    origin of the Graphics it is given, and touches nothing outside its size.
+
+    The sizes and places are those the editor lays its controls out with; the
+    background leaves the controls' areas plain, as they are drawn on top.
+*/
+namespace skin
+{
+constexpr int windowWidth = 1252, windowHeight = 870;
+
+/** The Dry/Wet ring: square frames, and where the editor puts them. */
+constexpr int bigKnobSize = 622, bigKnobFrames = 129, bigKnobX = 315, bigKnobY = 124;
+
+/** The Fade knob. */
+constexpr int fadeKnobSize = 131, fadeKnobFrames = 129, fadeKnobX = 1047, fadeKnobY = 614;
+
+/** The on/off button, from off to on. */
+constexpr int bigButtonSize = 321, bigButtonFrames = 5, bigButtonX = 466, bigButtonY = 275;
+
+/** The segment-length buttons, left to right: their row, and each
+    button's place in it. All are the same size and overlap a little. */
+constexpr int barButtonWidth = 140, barButtonHeight = 61, barRowX = 222, barRowY = 39;
+constexpr int numBarButtons = 6;
+constexpr int barButtonX[numBarButtons] = { 0, 136, 274, 413, 550, 685 };
+
+/** Each button's sub-folder of "bars buttons", and its text. */
+extern const char* const barButtonFolders[numBarButtons];
+extern const char* const barButtonTexts[numBarButtons];
+
+enum class ButtonLook
+{
+    off,
+    hover,
+    on
+};
+
+void paintBackground (juce::Graphics&);
+
+/** @param proportion  the Dry/Wet amount, 0 (dry) to 1 (wet) */
+void paintBigKnobFrame (juce::Graphics&, float proportion);
+
+/** @param proportion  the knob's position, 0 to 1 */
+void paintFadeKnobFrame (juce::Graphics&, float proportion);
+
+/** @param onness  0 for off, 1 for on, and the stages of the change between */
+void paintBigButtonFrame (juce::Graphics&, float onness);
+
+void paintBarButton (juce::Graphics&, int index, ButtonLook);
+} // namespace skin
