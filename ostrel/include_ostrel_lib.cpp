@@ -17,3 +17,4 @@
 #include "OstrelDefaultLookAndFeel.cpp"
 #include "PluginState.cpp"
 #include "ExoAudioProcessor.cpp"
+#include "editor/ExoAudioProcessorEditor.cpp"

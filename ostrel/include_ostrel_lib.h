@@ -21,3 +21,4 @@
 #include "OstrelDefaultLookAndFeel.h"
 #include "PluginState.h"
 #include "ExoAudioProcessor.h"
+#include "editor/ExoAudioProcessorEditor.h"
