@@ -6,7 +6,10 @@ GifButton::GifButton()
     addListener (this);
     knob.mouseClicksDisabled = true;
     knob.addMouseListener (this, false);
-    knob.setOpaque (true);
+
+    // The knob is not marked opaque: its film strip may leave pixels
+    // transparent (round buttons do), or be missing, and an opaque component
+    // that leaves pixels unpainted shows whatever was there before.
 }
 
 GifButton::~GifButton()

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -205,7 +207,7 @@ bool CorvaneLoopAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 //==============================================================================
 juce::AudioProcessorEditor* CorvaneLoopAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CorvaneLoopAudioProcessorEditor (*this);
 }
 
 const juce::String CorvaneLoopAudioProcessor::getProgramName (int) { return {}; }

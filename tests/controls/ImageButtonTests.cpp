@@ -127,7 +127,7 @@ TEST (GifButton, SwitchesAtThePressAndAnimatesInTwoSteps)
     button.setSize (100, 100);
     EXPECT_EQ (button.knob.getBounds(), button.getLocalBounds());
     EXPECT_TRUE (button.knob.mouseClicksDisabled);
-    EXPECT_TRUE (button.knob.isOpaque());
+    EXPECT_FALSE (button.knob.isOpaque()) << "its picture may be round, or missing";
     button.knob.setFilmStrip (solid (juce::Colours::red).rescaled (4, 20), 5, true);
 
     pressKnob (button);

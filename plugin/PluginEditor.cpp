@@ -1,0 +1,30 @@
+#include "PluginEditor.h"
+
+#include "PluginProcessor.h"
+
+CorvaneLoopAudioProcessorEditor::CorvaneLoopAudioProcessorEditor (CorvaneLoopAudioProcessor& p)
+    : ostrel::ExoAudioProcessorEditor (p),
+      reverseProcessor (p)
+{
+    setLookAndFeel (p.pluginState.lookAndFeel.get());
+    mainUI = new MainUI (p);
+    setContent (mainUI);
+    setUpSize (1252, 870, false, true);
+}
+
+CorvaneLoopAudioProcessorEditor::~CorvaneLoopAudioProcessorEditor()
+{
+    // The base deletes the corner and the content; the look-and-feel stays
+    // with the processor.
+    resizer.reset();
+    contentComponent.reset();
+    setLookAndFeel (nullptr);
+}
+
+// With the fixed aspect ratio the scaled content covers the whole window.
+void CorvaneLoopAudioProcessorEditor::paint (juce::Graphics&) {}
+
+void CorvaneLoopAudioProcessorEditor::resized()
+{
+    ostrel::ExoAudioProcessorEditor::resized();
+}
