@@ -20,7 +20,7 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCHMARKS=OFF
 cmake --build build-sanitize -j"$jobs" --target corvane-unit-tests corvane-window-tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "${display[@]}" ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L "unit|window"
+    "${display[@]}" ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L "unit|window" -LE binary
 
 # The state chunk fuzzer, built with clang. It starts from a copy of
 # tests/fuzz/corpus (libFuzzer adds what it finds to that folder) and stops

@@ -9,9 +9,36 @@
 //       --sample-rate R --block N --bpm X --numerator A --denominator B
 //       --start S [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]...
 //       [--automate FRAME:INDEX:VALUE]... [--load-state CHUNK] [--save-state CHUNK]
+//   corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]
 //
 // describe prints key=value lines on stdout. render reads and writes raw
 // little-endian float32 interleaved stereo.
+//
+// editor opens the plug-in's editor in a top-level X11 window at the top left
+// corner of the screen of $DISPLAY, keeps it alive with effEditIdle every
+// 10 ms and answers commands read from stdin, one line each, with one line on
+// stdout each:
+//
+//   params           -> revOn=V fade=V mix=V loop=V   (getParameter of 0 to 3, %.9g;
+//                                                     further parameters as pN=V)
+//   rect             -> X Y W H HOSTW HOSTH ASKEDW ASKEDH
+//                       the plug-in's window on screen (X, Y, W, H; W and H are 0
+//                       when it has none), the size of the host's window and the
+//                       last size the plug-in asked for with audioMasterSizeWindow
+//                       (0 0 before it asked)
+//   set INDEX VALUE  -> ok                         (setParameter)
+//   gestures         -> begin=N end=N automate=N   (host callbacks counted so far)
+//   save-state FILE  -> ok                         (the effGetChunk bytes, for --load-state)
+//   shot FILE.ppm    -> shot W H                   (the screen where the host's window is,
+//                                                     as a binary PPM)
+//   idle MS          -> ok                         (after MS more milliseconds of idling)
+//   quit             -> bye                        (after effEditClose and effClose; exit 0)
+//
+// Anything it cannot do is answered with "error REASON". Once the editor's
+// window is mapped and has been idled for a moment it prints
+// "ready X Y W H" (the plug-in's window, as rect gives it); commands sent
+// earlier wait for that. The end of stdin counts as quit. Only the answers go
+// to stdout: whatever the plug-in itself prints there is sent to stderr.
 //
 // Exit codes: 0 success, 1 the plug-in could not be loaded or used,
 // 2 bad arguments or unreadable/unwritable files.
@@ -29,11 +56,13 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +72,12 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+// Xlib's macros (None, Bool, Status...) come after every other header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -70,6 +104,18 @@ struct HostState
     std::atomic<bool> timeInfoAvailable { false };
     std::atomic<bool> trace { false };
     VstTimeInfo timeInfo {};
+
+    // Counted for the editor mode's "gestures" command.
+    std::atomic<int> automateCalls { 0 }, beginEditCalls { 0 }, endEditCalls { 0 };
+
+    // The editor mode's window. A size the plug-in asks for is applied at
+    // once when the request comes on the thread that owns the window (JUCE
+    // asks from inside effEditIdle), otherwise by that thread's next turn.
+    std::atomic<bool> editorWindowOpen { false };
+    std::atomic<int> askedWidth { 0 }, askedHeight { 0 };
+    std::atomic<bool> resizePending { false };
+    std::thread::id windowThread;
+    void (*resizeWindow) (int width, int height) = nullptr;
 };
 
 HostState hostState;
@@ -87,9 +133,35 @@ VstIntPtr VSTCALLBACK hostCallback (AEffect* effect, int opcode, int index, VstI
             return 2400;
 
         case audioMasterAutomate:
-        case audioMasterBeginEdit:
-        case audioMasterEndEdit:
+            ++hostState.automateCalls;
             return 0;
+
+        case audioMasterBeginEdit:
+            ++hostState.beginEditCalls;
+            return 0;
+
+        case audioMasterEndEdit:
+            ++hostState.endEditCalls;
+            return 0;
+
+        case audioMasterCanDo:
+            // Only the editor mode can follow a plug-in's size requests.
+            return (ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0
+                    && hostState.editorWindowOpen.load()) ? 1 : 0;
+
+        case audioMasterSizeWindow:
+            if (! hostState.editorWindowOpen.load() || index <= 0 || value <= 0 || value > 32767 || index > 32767)
+                return 0;
+
+            hostState.askedWidth = index;
+            hostState.askedHeight = static_cast<int> (value);
+
+            if (std::this_thread::get_id() == hostState.windowThread && hostState.resizeWindow != nullptr)
+                hostState.resizeWindow (index, static_cast<int> (value));
+            else
+                hostState.resizePending = true;
+
+            return 1;
 
         case audioMasterCurrentId:
             // This host never loads shell plug-ins, so no sub-plug-in ID is pending.
@@ -931,6 +1003,672 @@ int render (int argc, char** argv)
     return exitOk;
 }
 
+//==============================================================================
+// Editor mode: the plug-in's editor in a real X11 window, driven from stdin.
+
+constexpr int idleIntervalMs = 10;
+constexpr int settleMs = 300;          ///< idling between the window showing and "ready"
+constexpr int appearTimeoutMs = 10000; ///< longest wait for the plug-in's window to become viewable
+
+// JUCE asks the server for window-manager atoms and properties that a bare X
+// server lacks; Xlib's default handler would end the process at the first
+// such error. JUCE installs a forgiving handler only in standalone apps, so a
+// host has to. The handler is process-wide: it covers the plug-in's own
+// display connection too.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct EditorWindow
+{
+    Display* display = nullptr;
+    Window window = 0;
+    Atom deleteWindow = 0;
+    int width = 0, height = 0;
+    bool mapped = false;
+    bool closeRequested = false;
+};
+
+EditorWindow editorWindow;
+
+void resizeEditorWindow (int width, int height)
+{
+    if (editorWindow.display == nullptr || editorWindow.window == 0)
+        return;
+
+    XResizeWindow (editorWindow.display, editorWindow.window, static_cast<unsigned> (width), static_cast<unsigned> (height));
+    XFlush (editorWindow.display);
+}
+
+struct Geometry
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The plug-in's window inside ours: the first viewable child, or any child.
+Window pluginWindow()
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+
+    if (XQueryTree (editorWindow.display, editorWindow.window, &root, &parent, &children, &count) == 0)
+        return 0;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (editorWindow.display, children[i], &attributes) == 0)
+            continue;
+
+        if (attributes.map_state == IsViewable)
+        {
+            found = children[i];
+            break;
+        }
+
+        if (found == 0)
+            found = children[i];
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
+bool isViewable (Window window)
+{
+    XWindowAttributes attributes {};
+    return window != 0 && XGetWindowAttributes (editorWindow.display, window, &attributes) != 0
+        && attributes.map_state == IsViewable;
+}
+
+// Position on the screen and size; false when the window is gone.
+bool geometryOf (Window window, Geometry& geometry)
+{
+    XWindowAttributes attributes {};
+
+    if (window == 0 || XGetWindowAttributes (editorWindow.display, window, &attributes) == 0)
+        return false;
+
+    Window child = 0;
+
+    if (! XTranslateCoordinates (editorWindow.display, window, DefaultRootWindow (editorWindow.display),
+                                 0, 0, &geometry.x, &geometry.y, &child))
+        return false;
+
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    return true;
+}
+
+// X Y W H of the plug-in's window; without one, where ours is and a size of 0 x 0.
+std::string pluginGeometryText()
+{
+    Geometry geometry;
+
+    if (! geometryOf (pluginWindow(), geometry))
+    {
+        geometryOf (editorWindow.window, geometry);
+        geometry.width = geometry.height = 0;
+    }
+
+    char text[96];
+    std::snprintf (text, sizeof (text), "%d %d %d %d", geometry.x, geometry.y, geometry.width, geometry.height);
+    return text;
+}
+
+//==============================================================================
+// One colour channel of an XImage pixel, scaled to 8 bits.
+unsigned char channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+
+    int shift = 0;
+
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+
+    const unsigned long bits = mask >> shift;
+    const unsigned long value = (pixel & mask) >> shift;
+    return static_cast<unsigned char> ((value * 255u + bits / 2) / bits);
+}
+
+// Writes what the screen shows where the host's window is (the plug-in's
+// window in it, and whatever the plug-in put over it, such as a pop-up) as a
+// binary PPM; returns an empty string and the size on success.
+std::string writeScreenshot (const std::string& path, int& width, int& height)
+{
+    Geometry geometry;
+
+    if (! geometryOf (editorWindow.window, geometry))
+        return "the window is gone";
+
+    // Pop-ups are top-level windows of their own, so the screen's pixels are
+    // read rather than the window's. Where the window is partly off the
+    // screen, the part on it; where the screen cannot be read, the window
+    // itself, which includes its children of the same depth (JUCE's opaque
+    // editor window is one).
+    const int screenWidth = DisplayWidth (editorWindow.display, DefaultScreen (editorWindow.display));
+    const int screenHeight = DisplayHeight (editorWindow.display, DefaultScreen (editorWindow.display));
+    const int left = std::max (0, geometry.x), top = std::max (0, geometry.y);
+    const int right = std::min (screenWidth, geometry.x + geometry.width);
+    const int bottom = std::min (screenHeight, geometry.y + geometry.height);
+    XImage* image = nullptr;
+
+    if (right > left && bottom > top)
+        image = XGetImage (editorWindow.display, DefaultRootWindow (editorWindow.display), left, top,
+                           static_cast<unsigned> (right - left), static_cast<unsigned> (bottom - top), AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        image = XGetImage (editorWindow.display, editorWindow.window, 0, 0, static_cast<unsigned> (geometry.width),
+                           static_cast<unsigned> (geometry.height), AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return "cannot read the window's pixels";
+
+    width = image->width;
+    height = image->height;
+
+    std::vector<unsigned char> rgb (static_cast<std::size_t> (width) * static_cast<std::size_t> (height) * 3);
+    auto* out = rgb.data();
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel (image, x, y);
+            *out++ = channel (pixel, image->red_mask);
+            *out++ = channel (pixel, image->green_mask);
+            *out++ = channel (pixel, image->blue_mask);
+        }
+
+    XDestroyImage (image);
+
+    FILE* file = std::fopen (path.c_str(), "wb");
+
+    if (file == nullptr)
+        return "cannot create " + path + ": " + std::strerror (errno);
+
+    bool ok = std::fprintf (file, "P6\n%d %d\n255\n", width, height) > 0;
+    ok = std::fwrite (rgb.data(), 1, rgb.size(), file) == rgb.size() && ok;
+    ok = (std::fclose (file) == 0) && ok;
+
+    return ok ? std::string() : "cannot write " + path;
+}
+
+//==============================================================================
+class EditorSession
+{
+public:
+    EditorSession (LoadedPlugin& p, FILE* answers) : plugin (p), out (answers) {}
+
+    // Runs until quit, the end of stdin or the window being closed.
+    int run()
+    {
+        const auto started = Clock::now();
+        auto nextIdle = started;
+        TimePoint shownAt {};
+        bool shown = false;
+
+        for (;;)
+        {
+            if (hostState.resizePending.exchange (false))
+                resizeEditorWindow (hostState.askedWidth.load(), hostState.askedHeight.load());
+
+            handleXEvents();
+
+            auto now = Clock::now();
+
+            if (now >= nextIdle)
+            {
+                plugin.dispatch (effEditIdle);
+                now = Clock::now();
+                nextIdle = std::max (nextIdle + std::chrono::milliseconds (idleIntervalMs), now);
+            }
+
+            if (! ready)
+            {
+                if (! shown && editorWindow.mapped
+                    && (isViewable (pluginWindow()) || now - started > std::chrono::milliseconds (appearTimeoutMs)))
+                {
+                    shown = true;
+                    shownAt = now;
+                }
+
+                if (shown && now - shownAt >= std::chrono::milliseconds (settleMs))
+                {
+                    ready = true;
+                    answer ("ready " + pluginGeometryText());
+                }
+            }
+
+            if (ready && (now >= idleUntil || ! waitingForIdle))
+            {
+                if (waitingForIdle)
+                {
+                    waitingForIdle = false;
+                    answer ("ok");
+                }
+
+                while (! waitingForIdle && ! quitting)
+                {
+                    const auto newline = input.find ('\n');
+
+                    if (newline == std::string::npos)
+                        break;
+
+                    const auto line = input.substr (0, newline);
+                    input.erase (0, newline + 1);
+                    handleCommand (line);
+                }
+            }
+
+            if (quitting || editorWindow.closeRequested || (endOfInput && ! waitingForIdle && input.find ('\n') == std::string::npos))
+                break;
+
+            pollInputs (nextIdle);
+        }
+
+        finish();
+
+        if (quitting)
+            answer ("bye");
+
+        return exitOk;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+
+    void answer (const std::string& line)
+    {
+        std::fprintf (out, "%s\n", line.c_str());
+        std::fflush (out);
+    }
+
+    void handleXEvents()
+    {
+        while (XPending (editorWindow.display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (editorWindow.display, &event);
+
+            if (event.xany.window != editorWindow.window)
+                continue;
+
+            switch (event.type)
+            {
+                case MapNotify:
+                    editorWindow.mapped = true;
+                    break;
+
+                case UnmapNotify:
+                    editorWindow.mapped = false;
+                    break;
+
+                case ConfigureNotify:
+                    editorWindow.width = event.xconfigure.width;
+                    editorWindow.height = event.xconfigure.height;
+                    break;
+
+                case ClientMessage:
+                    if (static_cast<Atom> (event.xclient.data.l[0]) == editorWindow.deleteWindow)
+                        editorWindow.closeRequested = true;
+                    break;
+
+                default:
+                    break;
+            }
+        }
+    }
+
+    // Waits for stdin, the X connection or the next idle, whichever comes first.
+    void pollInputs (TimePoint nextIdle)
+    {
+        pollfd fds[2] = {};
+        int count = 0;
+        fds[count++] = { ConnectionNumber (editorWindow.display), POLLIN, 0 };
+
+        if (! endOfInput)
+            fds[count++] = { STDIN_FILENO, POLLIN, 0 };
+
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds> (nextIdle - Clock::now()).count();
+
+        if (waitingForIdle)
+            wait = std::min<long long> (wait, std::chrono::duration_cast<std::chrono::milliseconds> (idleUntil - Clock::now()).count());
+
+        const int timeout = static_cast<int> (std::clamp<long long> (wait, 0, idleIntervalMs));
+
+        if (poll (fds, static_cast<nfds_t> (count), timeout) <= 0 || count < 2)
+            return;
+
+        if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        {
+            char buffer[4096];
+            const auto got = read (STDIN_FILENO, buffer, sizeof (buffer));
+
+            if (got > 0)
+                input.append (buffer, static_cast<std::size_t> (got));
+            else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+                endOfInput = true;
+        }
+    }
+
+    void handleCommand (std::string line)
+    {
+        while (! line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+
+        std::vector<std::string> words;
+
+        for (std::size_t start = 0; start < line.size();)
+        {
+            const auto begin = line.find_first_not_of (" \t", start);
+
+            if (begin == std::string::npos)
+                break;
+
+            const auto end = line.find_first_of (" \t", begin);
+            words.push_back (line.substr (begin, end == std::string::npos ? std::string::npos : end - begin));
+            start = end == std::string::npos ? line.size() : end;
+        }
+
+        if (words.empty())
+            return answer ("error empty command");
+
+        AEffect* effect = plugin.effect;
+        const auto& command = words[0];
+
+        if (command == "params" && words.size() == 1)
+        {
+            static const char* const names[] = { "revOn", "fade", "mix", "loop" };
+            std::string text;
+
+            for (int i = 0; i < effect->numParams; ++i)
+            {
+                const float value = effect->getParameter != nullptr ? effect->getParameter (effect, i) : 0.0f;
+                const std::string name = i < 4 ? std::string (names[i]) : "p" + std::to_string (i);
+                char number[48];
+                std::snprintf (number, sizeof (number), "%.9g", static_cast<double> (value));
+                text += (i == 0 ? "" : " ") + name + "=" + number;
+            }
+
+            return answer (text);
+        }
+
+        if (command == "rect" && words.size() == 1)
+        {
+            Geometry host;
+            geometryOf (editorWindow.window, host);
+            char text[160];
+            std::snprintf (text, sizeof (text), " %d %d %d %d", host.width, host.height,
+                           hostState.askedWidth.load(), hostState.askedHeight.load());
+            return answer (pluginGeometryText() + text);
+        }
+
+        if (command == "set" && words.size() == 3)
+        {
+            int index = 0;
+            double value = 0.0;
+
+            if (! parseInt (words[1].c_str(), 0, effect->numParams - 1, index) || ! parseDouble (words[2].c_str(), value)
+                || value < 0.0 || value > 1.0)
+                return answer ("error set takes a parameter index and a value from 0 to 1");
+
+            if (effect->setParameter == nullptr)
+                return answer ("error the plug-in has no setParameter");
+
+            effect->setParameter (effect, index, static_cast<float> (value));
+            return answer ("ok");
+        }
+
+        if (command == "gestures" && words.size() == 1)
+        {
+            char text[128];
+            std::snprintf (text, sizeof (text), "begin=%d end=%d automate=%d", hostState.beginEditCalls.load(),
+                           hostState.endEditCalls.load(), hostState.automateCalls.load());
+            return answer (text);
+        }
+
+        if (command == "shot" && words.size() == 2)
+        {
+            int width = 0, height = 0;
+
+            if (auto error = writeScreenshot (words[1], width, height); ! error.empty())
+                return answer ("error " + error);
+
+            return answer ("shot " + std::to_string (width) + " " + std::to_string (height));
+        }
+
+        if (command == "save-state" && words.size() == 2)
+        {
+            void* chunk = nullptr;
+            const auto size = plugin.dispatch (effGetChunk, 0, 0, &chunk);
+            FILE* file = std::fopen (words[1].c_str(), "wb");
+            bool ok = file != nullptr && chunk != nullptr && size > 0
+                   && std::fwrite (chunk, 1, static_cast<size_t> (size), file) == static_cast<size_t> (size);
+
+            if (file != nullptr)
+                ok = (std::fclose (file) == 0) && ok;
+
+            return answer (ok ? std::string ("ok") : "error cannot save the plug-in's chunk to " + words[1]);
+        }
+
+        if (command == "idle" && words.size() == 2)
+        {
+            int milliseconds = 0;
+
+            if (! parseInt (words[1].c_str(), 0, 600000, milliseconds))
+                return answer ("error idle takes a number of milliseconds");
+
+            waitingForIdle = true;
+            idleUntil = Clock::now() + std::chrono::milliseconds (milliseconds);
+            return;
+        }
+
+        if (command == "quit" && words.size() == 1)
+        {
+            quitting = true;
+            return;
+        }
+
+        answer ("error unknown command: " + sanitise (line.c_str()));
+    }
+
+    void finish()
+    {
+        // The plug-in's window lives inside ours: take it down first, and let
+        // JUCE handle what its destruction leaves pending.
+        plugin.dispatch (effEditClose);
+        hostState.editorWindowOpen = false;
+        plugin.dispatch (effMainsChanged, 0, 0);
+        plugin.close();
+
+        hostState.resizeWindow = nullptr;
+        XDestroyWindow (editorWindow.display, editorWindow.window);
+        XSync (editorWindow.display, False);
+        editorWindow.window = 0;
+    }
+
+    LoadedPlugin& plugin;
+    FILE* out;
+    std::string input;
+    bool ready = false, endOfInput = false, quitting = false, waitingForIdle = false;
+    TimePoint idleUntil {};
+};
+
+// The answers get the original stdout to themselves; fd 1 then points to
+// stderr, so nothing the plug-in prints can end up among them.
+FILE* takeStdoutForAnswers()
+{
+    std::fflush (stdout);
+    const int answers = dup (STDOUT_FILENO);
+
+    if (answers < 0 || dup2 (STDERR_FILENO, STDOUT_FILENO) < 0)
+        return nullptr;
+
+    return fdopen (answers, "w");
+}
+
+bool readFile (const std::string& path, std::vector<char>& data)
+{
+    FILE* file = std::fopen (path.c_str(), "rb");
+
+    if (file == nullptr)
+        return false;
+
+    char buffer[4096];
+
+    for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
+        data.insert (data.end(), buffer, buffer + n);
+
+    const bool ok = ! std::ferror (file);
+    std::fclose (file);
+    return ok;
+}
+
+int editor (int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        failure ("editor needs a plug-in path");
+        return exitBadArguments;
+    }
+
+    const std::string path = argv[2];
+    std::string loadState;
+
+    for (int i = 3; i < argc; i += 2)
+    {
+        if (std::strcmp (argv[i], "--load-state") == 0 && i + 1 < argc)
+            loadState = argv[i + 1];
+        else
+        {
+            failure (std::string ("unknown editor option ") + argv[i]);
+            return exitBadArguments;
+        }
+    }
+
+    if (access (path.c_str(), R_OK) != 0)
+    {
+        failure ("cannot read plug-in " + path + ": " + std::strerror (errno));
+        return exitBadArguments;
+    }
+
+    std::vector<char> chunk;
+
+    if (! loadState.empty() && ! readFile (loadState, chunk))
+    {
+        failure ("cannot read " + loadState);
+        return exitBadArguments;
+    }
+
+    FILE* answers = takeStdoutForAnswers();
+
+    if (answers == nullptr)
+    {
+        failure ("cannot set up the answer stream");
+        return exitLoadFailure;
+    }
+
+    // Both before any other Xlib call in the process, the plug-in's included.
+    XInitThreads();
+    XSetErrorHandler (ignoreXError);
+
+    editorWindow.display = XOpenDisplay (nullptr);
+
+    if (editorWindow.display == nullptr)
+    {
+        failure ("cannot open the X display (is DISPLAY set?)");
+        return exitLoadFailure;
+    }
+
+    LoadedPlugin plugin;
+
+    if (auto error = loadPlugin (path.c_str(), plugin); ! error.empty())
+    {
+        failure (error);
+        return exitLoadFailure;
+    }
+
+    if ((plugin.effect->flags & effFlagsHasEditor) == 0)
+    {
+        failure ("the plug-in has no editor");
+        return exitLoadFailure;
+    }
+
+    hostState.sampleRate = 44100.0;
+    hostState.blockSize = 512;
+
+    plugin.open();
+    plugin.dispatch (effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    plugin.dispatch (effSetBlockSize, 0, 512);
+
+    if (! chunk.empty())
+        plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (chunk.size()), chunk.data());
+
+    plugin.dispatch (effMainsChanged, 0, 1);
+
+    ERect* rect = nullptr;
+    plugin.dispatch (effEditGetRect, 0, 0, &rect);
+
+    const int width = rect != nullptr ? rect->right - rect->left : 0;
+    const int height = rect != nullptr ? rect->bottom - rect->top : 0;
+
+    if (width <= 0 || height <= 0)
+    {
+        failure ("effEditGetRect gave no usable size");
+        return exitLoadFailure;
+    }
+
+    Display* display = editorWindow.display;
+    const int screen = DefaultScreen (display);
+    editorWindow.width = width;
+    editorWindow.height = height;
+    editorWindow.window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0,
+                                               static_cast<unsigned> (width), static_cast<unsigned> (height), 0,
+                                               BlackPixel (display, screen), BlackPixel (display, screen));
+
+    XStoreName (display, editorWindow.window, hostProductString);
+    XSelectInput (display, editorWindow.window, StructureNotifyMask);
+
+    // Where a window manager runs, ask it to keep the window where it is put.
+    XSizeHints hints {};
+    hints.flags = USPosition | PPosition | USSize | PSize;
+    hints.x = 0;
+    hints.y = 0;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints (display, editorWindow.window, &hints);
+
+    editorWindow.deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols (display, editorWindow.window, &editorWindow.deleteWindow, 1);
+    XSync (display, False);
+
+    hostState.windowThread = std::this_thread::get_id();
+    hostState.resizeWindow = resizeEditorWindow;
+    hostState.editorWindowOpen = true;
+
+    plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (editorWindow.window)));
+
+    XMapRaised (display, editorWindow.window);
+    XFlush (display);
+
+    EditorSession session (plugin, answers);
+    const int result = session.run();
+
+    XCloseDisplay (display);
+    editorWindow.display = nullptr;
+    std::fclose (answers);
+    return result;
+}
+
 void printUsage()
 {
     std::fprintf (stderr,
@@ -938,7 +1676,8 @@ void printUsage()
                   "       corvane-vst2-host render PLUGIN.so --in IN.f32 --out OUT.f32 --sample-rate R --block N\n"
                   "                         --bpm X --numerator A --denominator B --start S\n"
                   "                         [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
-                  "                         [--load-state CHUNK] [--save-state CHUNK]\n");
+                  "                         [--load-state CHUNK] [--save-state CHUNK]\n"
+                  "       corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]   (commands on stdin)\n");
 }
 
 } // namespace
@@ -961,6 +1700,9 @@ int main (int argc, char** argv)
 
     if (argc >= 2 && std::strcmp (argv[1], "render") == 0)
         return render (argc, argv);
+
+    if (argc >= 2 && std::strcmp (argv[1], "editor") == 0)
+        return editor (argc, argv);
 
     printUsage();
     return exitBadArguments;

@@ -51,9 +51,13 @@ void runInput (const std::function<void()>& script)
     pump (200);
 }
 
+/** Puts the pointer at a point. xdotool's --sync waits until the pointer
+    has moved, which over a JUCE window takes seconds when it is there
+    already: a step aside first makes sure it moves. */
 juce::String at (juce::Point<int> p)
 {
-    return "mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
+    return "mousemove " + juce::String (p.x + 1) + " " + juce::String (p.y)
+         + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
 }
 
 /** A film strip of a knob: an arc that grows with the frame number. */

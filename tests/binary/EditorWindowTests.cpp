@@ -1,0 +1,720 @@
+// The built VST2 plug-in's editor in a real X11 window: the fst-based test
+// host opens it ("corvane-vst2-host editor"), keeps it idling and answers
+// questions on a pipe, while xdotool sends real input events to the X server.
+// Run under xvfb-run with a 24-bit screen; without a display every test is
+// skipped. With CORVANE_TEST_IMAGES naming a folder, each test leaves a
+// picture of the window as it ended (editor-<test name>.png).
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ImageTestHelpers.h"
+#include "plugin/PluginProcessor.h"
+
+extern char** environ;
+
+namespace
+{
+const juce::String vst2Host (CORVANE_VST2_HOST);
+const juce::String vst2Plugin (CORVANE_VST2_PLUGIN);
+
+constexpr int designWidth = 1252;
+constexpr int designHeight = 870;
+
+//==============================================================================
+/** A child process that keeps running while the test talks to it: lines go
+    to its stdin and come back from its stdout, both pipes. Its stderr is the
+    test's own. */
+class LiveChild
+{
+public:
+    LiveChild() = default;
+    LiveChild (const LiveChild&) = delete;
+    LiveChild& operator= (const LiveChild&) = delete;
+
+    ~LiveChild()
+    {
+        if (pid > 0)
+        {
+            closeInput();
+
+            if (waitForExit (5000) == timedOut)
+            {
+                kill (pid, SIGKILL);
+                waitForExit (5000);
+            }
+        }
+
+        if (output >= 0)
+            close (output);
+    }
+
+    /** Starts the program; false (with nothing running) when it cannot. */
+    bool start (const juce::StringArray& command)
+    {
+        // A child that has gone away must not end the test with SIGPIPE.
+        signal (SIGPIPE, SIG_IGN);
+
+        int toChild[2], fromChild[2];
+
+        if (pipe2 (toChild, O_CLOEXEC) != 0)
+            return false;
+
+        if (pipe2 (fromChild, O_CLOEXEC) != 0)
+        {
+            close (toChild[0]);
+            close (toChild[1]);
+            return false;
+        }
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2 (&actions, fromChild[1], STDOUT_FILENO);
+
+        std::vector<std::string> words;
+
+        for (const auto& word : command)
+            words.push_back (word.toStdString());
+
+        std::vector<char*> argv;
+
+        for (auto& word : words)
+            argv.push_back (word.data());
+
+        argv.push_back (nullptr);
+
+        const int result = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        close (toChild[0]);
+        close (fromChild[1]);
+
+        if (result != 0)
+        {
+            pid = -1;
+            close (toChild[1]);
+            close (fromChild[0]);
+            return false;
+        }
+
+        input = toChild[1];
+        output = fromChild[0];
+        return true;
+    }
+
+    bool send (const std::string& line)
+    {
+        if (input < 0)
+            return false;
+
+        const auto text = line + "\n";
+
+        for (size_t done = 0; done < text.size();)
+        {
+            const auto n = write (input, text.data() + done, text.size() - done);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+                return false;
+
+            done += (size_t) n;
+        }
+
+        return true;
+    }
+
+    /** The next line of output without its newline, or nothing when none
+        came within the time given or the output ended. */
+    std::optional<std::string> readLine (int timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+        for (;;)
+        {
+            if (const auto newline = pending.find ('\n'); newline != std::string::npos)
+            {
+                auto line = pending.substr (0, newline);
+                pending.erase (0, newline + 1);
+                return line;
+            }
+
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now()).count();
+
+            if (output < 0 || left <= 0)
+                return std::nullopt;
+
+            pollfd fd { output, POLLIN, 0 };
+
+            if (poll (&fd, 1, (int) left) <= 0)
+                continue;
+
+            char buffer[4096];
+            const auto n = read (output, buffer, sizeof (buffer));
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+            {
+                close (output);
+                output = -1;
+                continue;
+            }
+
+            pending.append (buffer, (size_t) n);
+        }
+    }
+
+    void closeInput()
+    {
+        if (input >= 0)
+            close (input);
+
+        input = -1;
+    }
+
+    static constexpr int timedOut = -1000;
+
+    /** The exit code, -(signal) when a signal ended it, or timedOut. */
+    int waitForExit (int timeoutMs)
+    {
+        if (pid <= 0)
+            return exitStatus;
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+        for (;;)
+        {
+            int status = 0;
+            const auto done = waitpid (pid, &status, WNOHANG);
+
+            if (done == pid)
+            {
+                pid = -1;
+                exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -WTERMSIG (status);
+                return exitStatus;
+            }
+
+            if (done < 0 || std::chrono::steady_clock::now() >= deadline)
+                return timedOut;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
+
+    bool isRunning() const { return pid > 0; }
+
+private:
+    pid_t pid = -1;
+    int input = -1, output = -1;
+    int exitStatus = timedOut;
+    std::string pending;
+};
+
+//==============================================================================
+bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+/** xdotool is installed and reaches the X server. */
+bool haveXdotool()
+{
+    return std::system ("xdotool getdisplaygeometry > /dev/null 2>&1") == 0;
+}
+
+/** Runs xdotool with these arguments and waits for it. */
+void xdo (const juce::String& arguments)
+{
+    const auto command = "xdotool " + arguments;
+    ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+}
+
+/** Puts the pointer at a point. xdotool's --sync waits for the pointer to
+    move, and over a JUCE window it waits about 15 seconds when the pointer is
+    there already; a step aside first makes sure it moves. */
+juce::String mouseTo (juce::Point<int> p)
+{
+    return "mousemove " + juce::String (p.x + 1) + " " + juce::String (p.y)
+         + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
+}
+
+/** Moves the pointer during a drag, to a point other than where it is. */
+juce::String dragTo (juce::Point<int> p)
+{
+    return "mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
+}
+
+/** The editor's window on screen: "X Y W H" as the host reports it. */
+juce::Rectangle<int> rectangleFrom (const juce::String& text)
+{
+    const auto numbers = juce::StringArray::fromTokens (text, " ", {});
+
+    if (numbers.size() < 4)
+        return {};
+
+    return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
+}
+
+/** A binary PPM (P6, maxval 255) as the host writes it. */
+juce::Image readPpm (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+    const auto size = data.getSize();
+    std::vector<juce::String> fields;
+    size_t at = 0;
+
+    while (fields.size() < 4 && at < size)
+    {
+        while (at < size && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) bytes[at]))
+            ++at;
+
+        const auto start = at;
+
+        while (at < size && ! juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) bytes[at]))
+            ++at;
+
+        fields.emplace_back (bytes + start, at - start);
+    }
+
+    ++at; // the one whitespace character after the maximum value
+
+    if (fields.size() != 4 || fields[0] != "P6" || fields[3] != "255")
+        return {};
+
+    const int width = fields[1].getIntValue(), height = fields[2].getIntValue();
+
+    if (width <= 0 || height <= 0 || at + (size_t) width * (size_t) height * 3 > size)
+        return {};
+
+    juce::Image image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    const auto* pixel = reinterpret_cast<const juce::uint8*> (bytes + at);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, pixel += 3)
+            image.setPixelAt (x, y, juce::Colour (pixel[0], pixel[1], pixel[2]));
+
+    return image;
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* p : processor.getParameters())
+        if (p->getName (100) == name)
+            return p;
+
+    return nullptr;
+}
+
+/** The editor's size file, where the plug-in reads and writes it. */
+juce::File sizeFile()
+{
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+        .getChildFile ("Application Support").getChildFile ("OstrelVST").getChildFile ("Reverse").getChildFile ("GUISize.txt");
+}
+
+//==============================================================================
+class EditorWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! haveDisplay())
+            GTEST_SKIP() << "no display: run under xvfb-run -a -s '-screen 0 1280x1024x24'";
+
+        if (! haveXdotool())
+            GTEST_SKIP() << "xdotool is not installed or cannot reach the display";
+
+        folder = juce::File::createTempFile ("corvane-editor-test");
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        if (host != nullptr && host->isRunning())
+        {
+            keepPicture (juce::String ("editor-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+            host->send ("quit");
+            host->readLine (10000);
+        }
+
+        host.reset();
+
+        if (folder != juce::File())
+            folder.deleteRecursively();
+    }
+
+    /** Starts the host on the built plug-in and waits for its editor to be
+        ready; the editor's window on screen then is in `editor`. */
+    void open (const juce::StringArray& options = {})
+    {
+        // Away from where the editor opens, so no control starts out hovered.
+        xdo (mouseTo ({ 1269, 1010 }));
+
+        host = std::make_unique<LiveChild>();
+        juce::StringArray command { vst2Host, "editor", vst2Plugin };
+        command.addArray (options);
+        ASSERT_TRUE (host->start (command)) << command.joinIntoString (" ");
+
+        const auto line = host->readLine (30000);
+        ASSERT_TRUE (line.has_value()) << "the host gave no ready line";
+
+        const juce::String text (*line);
+        ASSERT_TRUE (text.startsWith ("ready ")) << text;
+        editor = rectangleFrom (text.fromFirstOccurrenceOf ("ready ", false, false));
+    }
+
+    /** One command, one answer line ("" when none came). */
+    juce::String ask (const juce::String& command, int timeoutMs = 10000)
+    {
+        if (host == nullptr || ! host->send (command.toStdString()))
+            return {};
+
+        const auto line = host->readLine (timeoutMs);
+        return line.has_value() ? juce::String (*line) : juce::String();
+    }
+
+    /** Lets the host idle its editor for a while, so input events sent
+        before this have been handled. */
+    void settle (int milliseconds = 150)
+    {
+        EXPECT_EQ (ask ("idle " + juce::String (milliseconds)), "ok");
+    }
+
+    std::map<juce::String, float> params()
+    {
+        std::map<juce::String, float> values;
+        const auto answer = ask ("params");
+
+        for (const auto& item : juce::StringArray::fromTokens (answer, " ", {}))
+            if (item.containsChar ('='))
+                values[item.upToFirstOccurrenceOf ("=", false, false)] = item.fromFirstOccurrenceOf ("=", false, false).getFloatValue();
+
+        return values;
+    }
+
+    float param (const juce::String& name)
+    {
+        auto values = params();
+        EXPECT_EQ (values.count (name), 1u) << "no " << name;
+        return values[name];
+    }
+
+    /** The plug-in's window now, and the size the host's window has. */
+    juce::Rectangle<int> rect (juce::Point<int>* hostSize = nullptr, juce::Point<int>* asked = nullptr)
+    {
+        const auto answer = ask ("rect");
+        const auto numbers = juce::StringArray::fromTokens (answer, " ", {});
+        EXPECT_EQ (numbers.size(), 8) << answer;
+
+        if (numbers.size() == 8)
+        {
+            if (hostSize != nullptr)
+                *hostSize = { numbers[4].getIntValue(), numbers[5].getIntValue() };
+
+            if (asked != nullptr)
+                *asked = { numbers[6].getIntValue(), numbers[7].getIntValue() };
+        }
+
+        return rectangleFrom (answer);
+    }
+
+    /** Polls until `done` holds or the time is up; true when it held. */
+    template <typename Condition>
+    bool eventually (Condition done, int timeoutMs = 3000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            settle (50);
+        }
+
+        return true;
+    }
+
+    /** Where a point of the design lands on screen at the editor's present
+        size: everything scales with the window's width / 1252. */
+    juce::Point<int> onScreen (float designX, float designY) const
+    {
+        const auto scale = (float) editor.getWidth() / (float) designWidth;
+        return { editor.getX() + juce::roundToInt (designX * scale), editor.getY() + juce::roundToInt (designY * scale) };
+    }
+
+    float scale() const { return (float) editor.getWidth() / (float) designWidth; }
+
+    /** A picture of the host's window, kept when CORVANE_TEST_IMAGES is set. */
+    void keepPicture (const juce::String& name)
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("CORVANE_TEST_IMAGES", {}).isEmpty())
+            return;
+
+        const auto file = folder.getChildFile ("shot.ppm");
+        const auto answer = ask ("shot " + file.getFullPathName());
+        ASSERT_TRUE (answer.startsWith ("shot ")) << answer;
+
+        const auto image = readPpm (file);
+        ASSERT_TRUE (image.isValid()) << "unreadable " << file.getFullPathName();
+        keepImage (image, name);
+    }
+
+    /** Ends the host with "quit" and expects a clean exit. */
+    void quit()
+    {
+        keepPicture (juce::String ("editor-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        EXPECT_EQ (ask ("quit"), "bye");
+        EXPECT_EQ (host->waitForExit (10000), 0);
+        host.reset();
+    }
+
+    std::unique_ptr<LiveChild> host;
+    juce::Rectangle<int> editor;
+    juce::File folder;
+};
+
+} // namespace
+
+//==============================================================================
+TEST_F (EditorWindow, OpensAtASaneSizeAnswersAndQuitsCleanly)
+{
+    open();
+
+    EXPECT_GE (editor.getWidth(), 100);
+    EXPECT_GE (editor.getHeight(), 100);
+    EXPECT_LE (editor.getWidth(), 4096);
+    EXPECT_LE (editor.getHeight(), 4096);
+    EXPECT_GE (editor.getX(), 0) << "on the screen";
+    EXPECT_GE (editor.getY(), 0) << "on the screen";
+
+    juce::Point<int> hostSize;
+    EXPECT_EQ (rect (&hostSize), editor);
+    EXPECT_EQ (hostSize, juce::Point<int> (editor.getWidth(), editor.getHeight())) << "the host's window holds the editor exactly";
+
+    // A fresh instance: on, the shortest fade, all wet, quarter-bar segments.
+    const auto values = params();
+    ASSERT_EQ (values.size(), 4u) << ask ("params");
+    EXPECT_EQ (values.at ("revOn"), 1.0f);
+    EXPECT_EQ (values.at ("fade"), 0.0f);
+    EXPECT_EQ (values.at ("mix"), 1.0f);
+    EXPECT_FLOAT_EQ (values.at ("loop"), 0.2f);
+
+    // The host's own changes reach the editor's parameters and come back.
+    EXPECT_EQ (ask ("set 2 0.25"), "ok");
+    settle();
+    EXPECT_FLOAT_EQ (param ("mix"), 0.25f);
+
+    EXPECT_TRUE (ask ("bogus").startsWith ("error")) << "an unknown command is answered, not ignored";
+    EXPECT_EQ (ask ("set 9 0.5").upToFirstOccurrenceOf (" ", false, false), "error");
+
+    quit();
+}
+
+TEST_F (EditorWindow, OpensWithALoadedState)
+{
+    const auto chunk = folder.getChildFile ("state.chunk");
+
+    {
+        CorvaneLoopAudioProcessor processor;
+        parameterNamed (processor, "Dry/Wet")->setValueNotifyingHost (0.3f);
+        parameterNamed (processor, "Loop")->setValueNotifyingHost (0.6f);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        ASSERT_TRUE (chunk.replaceWithData (state.getData(), state.getSize()));
+    }
+
+    open ({ "--load-state", chunk.getFullPathName() });
+    EXPECT_FLOAT_EQ (param ("mix"), 0.3f);
+    EXPECT_FLOAT_EQ (param ("loop"), 0.6f);
+    quit();
+}
+
+TEST_F (EditorWindow, SurvivesADragAcrossTheEditor)
+{
+    open();
+
+    // Whatever the editor shows there: press in the middle, drag down and to
+    // the left, let go. Every gesture the editor starts it must also end.
+    const auto centre = editor.getCentre();
+    xdo (mouseTo (centre) + " mousedown 1");
+
+    for (int step = 1; step <= 5; ++step)
+        xdo (dragTo (centre + juce::Point<int> (-10 * step, 20 * step)));
+
+    xdo ("mouseup 1");
+    settle (300);
+
+    for (const auto& [name, value] : params())
+    {
+        EXPECT_GE (value, 0.0f) << name;
+        EXPECT_LE (value, 1.0f) << name;
+    }
+
+    const auto gestures = ask ("gestures");
+    const auto begins = gestures.fromFirstOccurrenceOf ("begin=", false, false).getIntValue();
+    const auto ends = gestures.fromFirstOccurrenceOf ("end=", false, false).getIntValue();
+    EXPECT_EQ (begins, ends) << gestures;
+
+    EXPECT_EQ (rect(), editor) << "the editor keeps its window";
+    quit();
+}
+
+//==============================================================================
+// The editor's final layout: design size 1252 x 870, positions scaled with
+// the window's width.
+
+TEST_F (EditorWindow, OpensAtTheDesignSizeWhenNothingIsRemembered)
+{
+    open();
+
+    if (sizeFile().existsAsFile())
+    {
+        // The size file decides; the proportions stay.
+        EXPECT_GE (editor.getWidth(), designWidth / 3);
+        EXPECT_LE (editor.getWidth(), designWidth);
+        EXPECT_NEAR (editor.getHeight(), editor.getWidth() * (double) designHeight / designWidth, 1.0);
+    }
+    else
+    {
+        EXPECT_EQ (editor.getWidth(), designWidth);
+        EXPECT_EQ (editor.getHeight(), designHeight);
+    }
+
+    quit();
+}
+
+TEST_F (EditorWindow, TheOnOffButtonTogglesReverseAtMouseDown)
+{
+    open();
+    ASSERT_EQ (param ("revOn"), 1.0f);
+
+    const auto button = onScreen (626.5f, 435.5f);
+    xdo (mouseTo (button) + " mousedown 1");
+    EXPECT_TRUE (eventually ([this] { return param ("revOn") == 0.0f; })) << "off while the button is still held";
+    xdo ("mouseup 1");
+    settle();
+    EXPECT_EQ (param ("revOn"), 0.0f);
+
+    xdo (mouseTo (button) + " click 1");
+    EXPECT_TRUE (eventually ([this] { return param ("revOn") == 1.0f; })) << "on again";
+
+    quit();
+}
+
+TEST_F (EditorWindow, DraggingTheRingDownLowersDryWet)
+{
+    open();
+    ASSERT_EQ (param ("mix"), 1.0f);
+
+    // On the ring, above the on/off button; 100 design pixels down of 250
+    // for the whole range.
+    const auto start = onScreen (626.0f, 160.0f);
+    xdo (mouseTo (start) + " mousedown 1");
+
+    for (int step = 1; step <= 4; ++step)
+        xdo (dragTo (start + juce::Point<int> (0, juce::roundToInt (25.0f * (float) step * scale()))));
+
+    xdo ("mouseup 1");
+    settle (300);
+
+    EXPECT_NEAR (param ("mix"), 0.6f, 0.01f);
+    EXPECT_EQ (param ("revOn"), 1.0f) << "the button below was not touched";
+
+    const auto gestures = ask ("gestures");
+    EXPECT_TRUE (gestures.startsWith ("begin=1 end=1")) << gestures << ": one gesture for the whole drag";
+
+    quit();
+}
+
+TEST_F (EditorWindow, ASegmentButtonSetsLoop)
+{
+    open();
+    ASSERT_FLOAT_EQ (param ("loop"), 0.2f);
+
+    // The row of six starts at (222, 39); each button is 140 x 61. Index 4 is "2 Bars".
+    const float offsets[] = { 0.0f, 136.0f, 274.0f, 413.0f, 550.0f, 685.0f };
+    xdo (mouseTo (onScreen (222.0f + offsets[4] + 70.0f, 39.0f + 30.5f)) + " click 1");
+
+    EXPECT_TRUE (eventually ([this] { return std::abs (param ("loop") - 0.8f) < 1e-6f; })) << ask ("params");
+    quit();
+}
+
+/** Leaves the editor's size file as it was: the editor writes the size it
+    gets there, where the folder exists. */
+struct SizeFileKeeper
+{
+    SizeFileKeeper() : file (sizeFile()), existed (file.existsAsFile()), text (existed ? file.loadFileAsString() : juce::String()) {}
+
+    ~SizeFileKeeper()
+    {
+        if (existed)
+            file.replaceWithText (text);
+        else
+            file.deleteFile();
+    }
+
+    const juce::File file;
+    const bool existed;
+    const juce::String text;
+};
+
+TEST_F (EditorWindow, DoubleClickingTheCornerSetsHalfSize)
+{
+    const SizeFileKeeper keeper;
+    open();
+
+    // The 20 x 20 resize corner at the bottom right.
+    xdo (mouseTo (editor.getBottomRight() - juce::Point<int> (10, 10)) + " click --repeat 2 --delay 80 1");
+
+    juce::Point<int> hostSize, asked;
+    EXPECT_TRUE (eventually ([&] { return rect (&hostSize, &asked).getWidth() == 626; })) << ask ("rect");
+
+    const auto now = rect (&hostSize, &asked);
+    EXPECT_EQ (now, juce::Rectangle<int> (editor.getX(), editor.getY(), 626, 435)) << "the plug-in's window";
+    EXPECT_EQ (asked, juce::Point<int> (626, 435)) << "asked for with audioMasterSizeWindow";
+    EXPECT_EQ (hostSize, juce::Point<int> (626, 435)) << "the host's window follows";
+
+    quit();
+}
+
+TEST_F (EditorWindow, AtHalfSizeTheControlsScaleWithTheWindow)
+{
+    const SizeFileKeeper keeper;
+    open();
+
+    xdo (mouseTo (editor.getBottomRight() - juce::Point<int> (10, 10)) + " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE (eventually ([this] { return rect().getWidth() == 626; })) << ask ("rect");
+    editor.setSize (626, 435);
+
+    // The same design points, at half scale.
+    xdo (mouseTo (onScreen (626.5f, 435.5f)) + " click 1");
+    EXPECT_TRUE (eventually ([this] { return param ("revOn") == 0.0f; })) << "the on/off button";
+
+    const float offsets[] = { 0.0f, 136.0f, 274.0f, 413.0f, 550.0f, 685.0f };
+    xdo (mouseTo (onScreen (222.0f + offsets[0] + 70.0f, 39.0f + 30.5f)) + " click 1");
+    EXPECT_TRUE (eventually ([this] { return param ("loop") == 0.0f; })) << "\"1/8 Bar\": " << ask ("params");
+
+    quit();
+}
