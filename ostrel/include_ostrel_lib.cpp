@@ -1,20 +1,9 @@
-// The ostrel library is compiled as this one unit.
+// The ostrel library is compiled as this one unit, one folder per concern.
 
 #include "include_ostrel_lib.h"
 
-#include "AudioComponent.cpp"
-#include "NumberText.cpp"
-#include "WellFormedXml.cpp"
-#include "controls/PopupDisplayComponent.cpp"
-#include "controls/Knob.cpp"
-#include "controls/ImageToggleButton.cpp"
-#include "ExoAudioParameter.cpp"
-#include "ParameterOptionsMenu.cpp"
-#include "FloatArrayParameter.cpp"
-#include "SequencerSteps.cpp"
-#include "BPMAndTimeSignature.cpp"
-#include "ModulationMatrixState.cpp"
-#include "OstrelDefaultLookAndFeel.cpp"
-#include "PluginState.cpp"
-#include "ExoAudioProcessor.cpp"
-#include "editor/ExoAudioProcessorEditor.cpp"
+#include "audio/include_audio.cpp"
+#include "state/include_state.cpp"
+#include "lookandfeel/include_lookandfeel.cpp"
+#include "controls/include_controls.cpp"
+#include "editor/include_editor.cpp"

@@ -1,6 +1,6 @@
 #include "ButtonSelector.h"
 
-#include "ostrel/NumberText.h"
+#include "ostrel/state/NumberText.h"
 
 ButtonSelector::ButtonSelector()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrel/PluginState.h"
+#include "ostrel/state/PluginState.h"
 #include "ostrel/controls/ImageToggleButton.h"
 
 /** A row of radio buttons, one per choice of a stepped parameter, through

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ostrel/NumberText.h"
+#include "ostrel/state/NumberText.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ostrel/ExoAudioProcessor.h"
+#include "ostrel/state/ExoAudioProcessor.h"
 #include "LinearSmoother.h"
 #include "ReverseEffect.h"
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "ostrel/AudioComponent.h"
+#include "ostrel/audio/AudioComponent.h"
 
 /** Captures the stereo input in segments that follow the host's timeline and,
     as each segment completes, plays an enveloped copy of it backwards while

@@ -1,6 +1,6 @@
 #include "ImageToggleButton.h"
 
-#include "../OstrelDefaultLookAndFeel.h"
+#include "../lookandfeel/OstrelDefaultLookAndFeel.h"
 
 namespace ostrel
 {

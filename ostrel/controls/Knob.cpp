@@ -1,6 +1,6 @@
 #include "Knob.h"
 
-#include "../OstrelDefaultLookAndFeel.h"
+#include "../lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "PopupMenuClick.h"
 
 namespace ostrel

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "../ExoAudioProcessor.h"
-#include "../NumberText.h"
-#include "../WellFormedXml.h"
+#include "../state/ExoAudioProcessor.h"
+#include "../state/NumberText.h"
+#include "../state/WellFormedXml.h"
 
 namespace ostrel
 {

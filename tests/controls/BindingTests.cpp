@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "MouseEvents.h"
-#include "ostrel/ParameterOptionsMenu.h"
+#include "ostrel/controls/ParameterOptionsMenu.h"
 #include "ostrel/controls/Knob.h"
 #include "plugin/GifButton.h"
 #include "plugin/PluginProcessor.h"

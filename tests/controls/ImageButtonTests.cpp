@@ -2,7 +2,7 @@
 
 #include "ImageTestHelpers.h"
 #include "MouseEvents.h"
-#include "ostrel/OstrelDefaultLookAndFeel.h"
+#include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "ostrel/controls/ImageToggleButton.h"
 #include "plugin/GifButton.h"
 

@@ -4,7 +4,7 @@
 
 #include "ImageTestHelpers.h"
 #include "MouseEvents.h"
-#include "ostrel/OstrelDefaultLookAndFeel.h"
+#include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "ostrel/controls/Knob.h"
 #include "ostrel/controls/PopupDisplayComponent.h"
 

@@ -1,7 +1,7 @@
 #include "ExoAudioProcessor.h"
 
 #include "NumberText.h"
-#include "OstrelDefaultLookAndFeel.h"
+#include "../lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "WellFormedXml.h"
 
 namespace ostrel

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ImageTestHelpers.h"
-#include "ostrel/OstrelDefaultLookAndFeel.h"
+#include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 
 // The look-and-feel is checked by what it draws: every case is rendered with
 // the software renderer into an ARGB image and the pixels that show the

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ModulationMatrixState.h"
+#include "../state/ModulationMatrixState.h"
 
 namespace ostrel
 {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "ostrel/NumberText.h"
+#include "ostrel/state/NumberText.h"
 
 TEST (NumberText, Texts)
 {

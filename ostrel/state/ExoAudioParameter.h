@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "controls/PopupDisplayComponent.h"
+#include "../controls/PopupDisplayComponent.h"
 
 namespace ostrel
 {

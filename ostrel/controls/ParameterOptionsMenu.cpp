@@ -1,7 +1,7 @@
 #include "ParameterOptionsMenu.h"
 
-#include "ExoAudioParameter.h"
-#include "ListenerWalk.h"
+#include "../state/ExoAudioParameter.h"
+#include "../state/ListenerWalk.h"
 
 namespace ostrel
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ostrel/OstrelDefaultLookAndFeel.h"
+#include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

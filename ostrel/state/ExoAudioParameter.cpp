@@ -7,8 +7,8 @@
 
 #include "ListenerWalk.h"
 #include "NumberText.h"
-#include "ParameterOptionsMenu.h"
-#include "controls/PopupMenuClick.h"
+#include "../controls/ParameterOptionsMenu.h"
+#include "../controls/PopupMenuClick.h"
 
 namespace ostrel
 {

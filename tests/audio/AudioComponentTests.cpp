@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ostrel/AudioComponent.h"
+#include "ostrel/audio/AudioComponent.h"
 
 namespace
 {

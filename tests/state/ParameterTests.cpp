@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "ostrel/ExoAudioParameter.h"
+#include "ostrel/state/ExoAudioParameter.h"
 
 namespace
 {

@@ -1,0 +1,5 @@
+#pragma once
+
+// The ostrel library's the audio component.
+
+#include "AudioComponent.h"

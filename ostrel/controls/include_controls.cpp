@@ -1,0 +1,8 @@
+// The ostrel library's the controls, compiled as part of include_ostrel_lib.cpp.
+
+#include "include_controls.h"
+
+#include "PopupDisplayComponent.cpp"
+#include "Knob.cpp"
+#include "ImageToggleButton.cpp"
+#include "ParameterOptionsMenu.cpp"

@@ -1,0 +1,10 @@
+#pragma once
+
+// The ostrel library's the controls.
+
+#include "DragComponent.h"
+#include "PopupMenuClick.h"
+#include "PopupDisplayComponent.h"
+#include "Knob.h"
+#include "ImageToggleButton.h"
+#include "ParameterOptionsMenu.h"
