@@ -69,7 +69,7 @@ void CorvaneLoopAudioProcessor::releaseResources()
 }
 
 int CorvaneLoopAudioProcessor::computeSegmentLength (double bpm, int timeSigDenominator, double bars,
-                                                      double sampleRate, int capacity) noexcept
+                                                     double sampleRate, int capacity) noexcept
 {
     if (! (std::isfinite (bpm) && bpm > 0.0) || capacity < 1)
         return 0;

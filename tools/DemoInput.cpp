@@ -76,8 +76,8 @@ std::vector<float> pluck (double rate, double frequency, double seconds)
     {
         const double t = (double) i / rate;
         const double tone = std::sin (twoPi * frequency * t)
-                          + 0.5 * std::sin (twoPi * 2.0 * frequency * t) * std::exp (-t * 12.0)
-                          + 0.25 * std::sin (twoPi * 3.0 * frequency * t) * std::exp (-t * 20.0);
+            + 0.5 * std::sin (twoPi * 2.0 * frequency * t) * std::exp (-t * 12.0)
+            + 0.25 * std::sin (twoPi * 3.0 * frequency * t) * std::exp (-t * 20.0);
         const double attack = juce::jmin (1.0, t * 400.0);
         v[i] = (float) (0.22 * tone * attack * std::exp (-t * 5.0));
     }

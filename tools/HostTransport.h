@@ -19,5 +19,5 @@ public:
     int denominator = 4;
     juce::int64 timeInSamples = 0;
     bool playing = true;
-    bool available = true;   ///< false: the position query fails
+    bool available = true; ///< false: the position query fails
 };

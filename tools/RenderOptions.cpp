@@ -89,7 +89,8 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
         const bool known = juce::StringArray { "--in", "--out", "--bpm", "--time-signature", "--loop", "--block",
                                                "--start", "--sample-rate", "--bits", "--reverse", "--fade", "--mix",
-                                               "--state", "--save-state" }.contains (option);
+                                               "--state", "--save-state" }
+                               .contains (option);
 
         if (! known)
             return "unknown option '" + option + "'";

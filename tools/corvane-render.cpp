@@ -95,7 +95,7 @@ bool readInput (const juce::File& file, juce::AudioBuffer<float>& audio, double&
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
         error = "'" + file.getFullPathName() + "' has " + juce::String (reader->numChannels)
-              + " channels; give a mono or stereo file";
+            + " channels; give a mono or stereo file";
         return false;
     }
 
@@ -193,8 +193,7 @@ int main (int argc, char* argv[])
 
     // Settings go through the parameters, as a host sets them, before the
     // processor is prepared: the render starts at them without ramps.
-    const auto setParameter = [&processor] (const char* id, std::optional<double> value)
-    {
+    const auto setParameter = [&processor] (const char* id, std::optional<double> value) {
         if (! value.has_value())
             return;
 

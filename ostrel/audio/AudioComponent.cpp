@@ -32,8 +32,8 @@ void AudioComponent::process (juce::AudioBuffer<float>& buffer)
 {
     switch (buffer.getNumChannels())
     {
-        case 1:  process (buffer.getWritePointer (0), buffer.getNumSamples()); break;
-        case 2:  process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples()); break;
+        case 1: process (buffer.getWritePointer (0), buffer.getNumSamples()); break;
+        case 2: process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples()); break;
         default: break;
     }
 }

@@ -32,7 +32,7 @@ public:
     /** The matrix rows whose destination is the parameter's, in row order. */
     juce::Array<ModulationMatrixState::Row*> rows;
 
-    int firstAddId = 3;    // A
+    int firstAddId = 3; // A
     int firstRemoveId = 3; // B
 
 private:

@@ -7,22 +7,22 @@ namespace ostrel
 
 namespace lookAndFeelMaths
 {
-    /** Nearest integer, halves to the even neighbour (the default rounding mode). */
-    static int roundHalfEven (double value)
-    {
-        return (int) std::nearbyint (value);
-    }
+/** Nearest integer, halves to the even neighbour (the default rounding mode). */
+static int roundHalfEven (double value)
+{
+    return (int) std::nearbyint (value);
+}
 
-    /** Replaces the alpha by a × 255.996, truncated, 255 from a = 1 up.
+/** Replaces the alpha by a × 255.996, truncated, 255 from a = 1 up.
         Colour::withAlpha (float) rounds to nearest instead, which makes
         0.5 come out as 128 rather than 127, so opacities go through here. */
-    static juce::Colour withOpacity (juce::Colour colour, float opacity)
-    {
-        const auto alpha = opacity >= 1.0f ? 255
-                         : opacity <= 0.0f ? 0
-                                           : (int) (opacity * 255.996f);
-        return colour.withAlpha ((juce::uint8) alpha);
-    }
+static juce::Colour withOpacity (juce::Colour colour, float opacity)
+{
+    const auto alpha = opacity >= 1.0f ? 255
+        : opacity <= 0.0f              ? 0
+                                       : (int) (opacity * 255.996f);
+    return colour.withAlpha ((juce::uint8) alpha);
+}
 } // namespace lookAndFeelMaths
 
 //==============================================================================

@@ -304,7 +304,7 @@ void ExoAudioParameter::removeAnyListeners()
 juce::String ExoAudioParameter::getDisplayText()
 {
     return getName (std::numeric_limits<int>::max()) + ": "
-         + (comboBox != nullptr ? comboBox->getText() : getText (getRangedValue(), 2));
+        + (comboBox != nullptr ? comboBox->getText() : getText (getRangedValue(), 2));
 }
 
 void ExoAudioParameter::showValueBubble (juce::Slider& target)

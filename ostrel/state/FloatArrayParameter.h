@@ -32,7 +32,7 @@ public:
     bool decimalText = true;
     juce::CriticalSection lock;
     int size = 0;
-    float* data = nullptr;   ///< 16-byte aligned, inside storage
+    float* data = nullptr; ///< 16-byte aligned, inside storage
     juce::Array<Listener*> listeners;
 
 private:

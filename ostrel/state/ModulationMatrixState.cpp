@@ -123,12 +123,12 @@ void ModulationMatrixState::loadFromXml (const juce::XmlElement& root)
         auto& row = *rows[i];
         const auto p = rowPrefix (i);
 
-        if (matrix->hasAttribute (p + "source"))     row.source = readInteger (matrix->getStringAttribute (p + "source"));
+        if (matrix->hasAttribute (p + "source")) row.source = readInteger (matrix->getStringAttribute (p + "source"));
         if (matrix->hasAttribute (p + "sourceName")) row.sourceName = matrix->getStringAttribute (p + "sourceName");
-        if (matrix->hasAttribute (p + "dest"))       row.destination = readInteger (matrix->getStringAttribute (p + "dest"));
-        if (matrix->hasAttribute (p + "destName"))   row.destinationName = matrix->getStringAttribute (p + "destName");
-        if (matrix->hasAttribute (p + "enabled"))    row.enabled = matrix->getBoolAttribute (p + "enabled");
-        if (matrix->hasAttribute (p + "modAmt"))     row.amount = (float) matrix->getStringAttribute (p + "modAmt").getDoubleValue();
+        if (matrix->hasAttribute (p + "dest")) row.destination = readInteger (matrix->getStringAttribute (p + "dest"));
+        if (matrix->hasAttribute (p + "destName")) row.destinationName = matrix->getStringAttribute (p + "destName");
+        if (matrix->hasAttribute (p + "enabled")) row.enabled = matrix->getBoolAttribute (p + "enabled");
+        if (matrix->hasAttribute (p + "modAmt")) row.amount = (float) matrix->getStringAttribute (p + "modAmt").getDoubleValue();
 
         row.index = i;
         row.appliedDestination = row.destination;

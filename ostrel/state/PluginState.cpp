@@ -273,10 +273,14 @@ void PluginState::updateStateFromXML (const juce::XmlElement* element)
         envelope->sustain = e->getBoolAttribute ("SustainOn", false);
         envelope->presetName = e->getStringAttribute ("PresetName", envelope->presetName);
 
-        for (const auto& t : tokens (e->getStringAttribute ("times")))      envelope->times.add ((float) t.getDoubleValue());
-        for (const auto& t : tokens (e->getStringAttribute ("amps")))       envelope->amplitudes.add ((float) t.getDoubleValue());
-        for (const auto& t : tokens (e->getStringAttribute ("curves")))     envelope->curves.add ((float) t.getDoubleValue());
-        for (const auto& t : tokens (e->getStringAttribute ("curveTypes"))) envelope->curveTypes.add (readInteger (t));
+        for (const auto& t : tokens (e->getStringAttribute ("times")))
+            envelope->times.add ((float) t.getDoubleValue());
+        for (const auto& t : tokens (e->getStringAttribute ("amps")))
+            envelope->amplitudes.add ((float) t.getDoubleValue());
+        for (const auto& t : tokens (e->getStringAttribute ("curves")))
+            envelope->curves.add ((float) t.getDoubleValue());
+        for (const auto& t : tokens (e->getStringAttribute ("curveTypes")))
+            envelope->curveTypes.add (readInteger (t));
 
         envelope->loaded();
     }
@@ -319,13 +323,13 @@ void PluginState::updateStateFromXML (const juce::XmlElement* element)
         parameter->loadingFromState = true;
 
         auto value = xml.hasAttribute (parameter->parameterID)
-                         ? (float) xml.getStringAttribute (parameter->parameterID).getDoubleValue()
-                         : parameter->getDefaultValue();
+            ? (float) xml.getStringAttribute (parameter->parameterID).getDoubleValue()
+            : parameter->getDefaultValue();
 
         if (loadedPresetVersion == 0 && exoProcessor != nullptr)
             value = exoProcessor->LoadingOldParameterValueFromPreset (parameter->parameterID, value);
 
-        parameter->setValue (value);   // a non-finite value is ignored there
+        parameter->setValue (value); // a non-finite value is ignored there
     }
 
     if (! skipSequencerOnLoad)
@@ -352,11 +356,11 @@ void PluginState::updateStateFromXML (const juce::XmlElement* element)
                 }
             }
 
-            if (seq->hasAttribute ("Speed"))   sequencer.speed = seq->getStringAttribute ("Speed").getDoubleValue();
-            if (seq->hasAttribute ("Steps"))   sequencer.numSteps = readIntegerAttribute (*seq, "Steps", sequencer.numSteps);
+            if (seq->hasAttribute ("Speed")) sequencer.speed = seq->getStringAttribute ("Speed").getDoubleValue();
+            if (seq->hasAttribute ("Steps")) sequencer.numSteps = readIntegerAttribute (*seq, "Steps", sequencer.numSteps);
             if (seq->hasAttribute ("ArpMode")) sequencer.arpMode = readIntegerAttribute (*seq, "ArpMode", sequencer.arpMode);
-            if (seq->hasAttribute ("Name"))    sequencer.name = seq->getStringAttribute ("Name");
-            if (seq->hasAttribute ("Human"))   sequencer.human = readIntegerAttribute (*seq, "Human", 0) != 0;
+            if (seq->hasAttribute ("Name")) sequencer.name = seq->getStringAttribute ("Name");
+            if (seq->hasAttribute ("Human")) sequencer.human = readIntegerAttribute (*seq, "Human", 0) != 0;
 
             forEachListenerLastFirst (sequencer.listeners, [] (SequencerSteps::Listener* l) { l->sequencerChanged(); });
         }

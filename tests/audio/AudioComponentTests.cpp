@@ -34,7 +34,11 @@ TEST (AudioComponent, BaseIsSilentAndStartsAtDefaults)
 
 TEST (AudioComponent, BufferFormDispatchesByChannelCount)
 {
-    struct Case { int channels; bool processed; };
+    struct Case
+    {
+        int channels;
+        bool processed;
+    };
 
     for (const auto c : { Case { 1, true }, Case { 2, true }, Case { 3, false }, Case { 0, false } })
     {

@@ -7,28 +7,36 @@
 
 TEST (ProcessorAudioPath, SegmentLengths)
 {
-    struct Case { double bpm; int denominator; double bars; double rate; int capacity; int expected; };
+    struct Case
+    {
+        double bpm;
+        int denominator;
+        double bars;
+        double rate;
+        int capacity;
+        int expected;
+    };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         { 120.0, 4, 0.25, 44100.0, 882000, 22050 },
-        { 120.0, 4, 1.0, 44100.0, 882000, 88200 },      // 3/4: four beats, the denominator counts
-        { 90.0, 8, 0.5, 48000.0, 960000, 128000 },      // 6/8
+        { 120.0, 4, 1.0, 44100.0, 882000, 88200 }, // 3/4: four beats, the denominator counts
+        { 90.0, 8, 0.5, 48000.0, 960000, 128000 }, // 6/8
         { 120.0, 4, 0.125, 44100.0, 882000, 11025 },
-        { 133.0, 4, 0.25, 44100.0, 882000, 19894 },     // 19894.736... truncated
-        { 48.0, 4, 4.0, 44100.0, 882000, 882000 },      // exactly the capacity
-        { 40.0, 4, 4.0, 44100.0, 882000, 882000 },      // 24 s, limited to 20 s
+        { 133.0, 4, 0.25, 44100.0, 882000, 19894 }, // 19894.736... truncated
+        { 48.0, 4, 4.0, 44100.0, 882000, 882000 }, // exactly the capacity
+        { 40.0, 4, 4.0, 44100.0, 882000, 882000 }, // 24 s, limited to 20 s
         { 120.0, 4096, 4.0, 44100.0, 882000, 882000 },
         { 1e-300, 4, 1.0, 44100.0, 882000, 882000 },
-        { 0.0, 4, 0.25, 44100.0, 882000, 0 },           // no tempo from the host
+        { 0.0, 4, 0.25, 44100.0, 882000, 0 }, // no tempo from the host
         { -120.0, 4, 0.25, 44100.0, 882000, 0 },
         { nan, 4, 0.25, 44100.0, 882000, 0 },
         { inf, 4, 0.25, 44100.0, 882000, 0 },
-        { 120.0, 4, 0.25, 0.0, 882000, 0 },             // not prepared
+        { 120.0, 4, 0.25, 0.0, 882000, 0 }, // not prepared
         { 120.0, 0, 0.25, 44100.0, 882000, 0 },
         { 120.0, -4, 0.25, 44100.0, 882000, 0 },
         { 120.0, 4, 0.25, nan, 882000, 0 },
-        { 1e9, 4, 0.125, 44100.0, 882000, 0 },          // below one sample
+        { 1e9, 4, 0.125, 44100.0, 882000, 0 }, // below one sample
         { 120.0, 4, 0.25, 44100.0, 0, 0 },
     };
 
@@ -61,7 +69,14 @@ TEST (ProcessorAudioPath, HostPositionFields)
 
 TEST (ProcessorAudioPath, BlocksPassUntouchedWithoutAPlayingTransport)
 {
-    struct Case { const char* name; bool available; bool playing; bool tempoKnown; bool hasPlayHead; };
+    struct Case
+    {
+        const char* name;
+        bool available;
+        bool playing;
+        bool tempoKnown;
+        bool hasPlayHead;
+    };
     const Case cases[] = {
         { "stopped", true, false, true, true },
         { "no position", false, true, true, true },
@@ -187,7 +202,12 @@ TEST (ProcessorAudioPath, DryWetRampsOverFortyMillisecondsFromTheNextBlock)
 
 TEST (ProcessorAudioPath, RampLengthsFollowTheSampleRate)
 {
-    struct Case { double rate; int mixRamp; int onOffRamp; };
+    struct Case
+    {
+        double rate;
+        int mixRamp;
+        int onOffRamp;
+    };
 
     for (const auto c : { Case { 44100.0, 1764, 176 }, Case { 48000.0, 1920, 192 }, Case { 96000.0, 3840, 384 } })
     {
@@ -219,9 +239,12 @@ TEST (ProcessorAudioPath, PrepareEndsRampsDifferentlyForMixAndOnOff)
 
 TEST (ProcessorAudioPath, SettingsMapToTheAudioMembers)
 {
-    struct LoopCase { float value; double bars; };
-    const LoopCase loops[] = { { 0.0f, 0.125 }, { 0.5f, 0.125 }, { 1.0f, 0.25 }, { 1.5f, 0.5 }, { 2.5f, 0.5 },
-                               { 3.0f, 1.0 }, { 4.0f, 2.0 }, { 5.0f, 4.0 }, { 4.6f, 4.0 } };
+    struct LoopCase
+    {
+        float value;
+        double bars;
+    };
+    const LoopCase loops[] = { { 0.0f, 0.125 }, { 0.5f, 0.125 }, { 1.0f, 0.25 }, { 1.5f, 0.5 }, { 2.5f, 0.5 }, { 3.0f, 1.0 }, { 4.0f, 2.0 }, { 5.0f, 4.0 }, { 4.6f, 4.0 } };
 
     for (const auto c : loops)
     {
@@ -238,7 +261,11 @@ TEST (ProcessorAudioPath, SettingsMapToTheAudioMembers)
         EXPECT_EQ (processor.loopBars, 1.0) << "keeps its value for " << outside;
     }
 
-    struct OnCase { float value; float target; };
+    struct OnCase
+    {
+        float value;
+        float target;
+    };
 
     for (const auto c : { OnCase { 0.5f, 0.0f }, OnCase { 0.51f, 1.0f }, OnCase { 0.0f, 0.0f }, OnCase { 1.0f, 1.0f } })
     {
@@ -314,9 +341,18 @@ TEST (ProcessorAudioPath, EmptyAndOddBuffersAreSafe)
 
 TEST (ProcessorAudioPath, ExtremeTemposAndRatesNeverLeaveTheBuffers)
 {
-    struct Case { double bpm; int numerator; int denominator; double rate; };
+    struct Case
+    {
+        double bpm;
+        int numerator;
+        int denominator;
+        double rate;
+    };
     const Case cases[] = {
-        { 1.0, 4, 64, 44100.0 }, { 999.0, 1, 1, 8000.0 }, { 300.0, 7, 32, 192000.0 }, { 30.0, 4, 4, 22050.0 },
+        { 1.0, 4, 64, 44100.0 },
+        { 999.0, 1, 1, 8000.0 },
+        { 300.0, 7, 32, 192000.0 },
+        { 30.0, 4, 4, 22050.0 },
     };
 
     for (const auto& c : cases)

@@ -46,7 +46,12 @@ TEST (ProcessorIdentity, OneStereoInputAndOutputBus)
 TEST (ProcessorIdentity, OnlyStereoInAndOutIsAccepted)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { Set in; Set out; bool accepted; };
+    struct Case
+    {
+        Set in;
+        Set out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), false },

@@ -6,7 +6,14 @@
 
 TEST (ProcessorParameters, WhatTheHostSeesAtTheStart)
 {
-    struct Expected { const char* id; const char* name; float value; const char* text; bool optionsMenu; };
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        float value;
+        const char* text;
+        bool optionsMenu;
+    };
     const Expected expected[] = {
         { "revOn", "Reverse", 1.0f, "On", true },
         { "fade", "Fade", 0.0f, "1.0%", false },
@@ -44,17 +51,25 @@ TEST (ProcessorParameters, WhatTheHostSeesAtTheStart)
 
 TEST (ProcessorParameters, HostValuesDriveTheAudioMembers)
 {
-    struct Case { int index; float normalised; double loopBars; float onOffTarget; float fade; float mixTarget; };
+    struct Case
+    {
+        int index;
+        float normalised;
+        double loopBars;
+        float onOffTarget;
+        float fade;
+        float mixTarget;
+    };
     const Case cases[] = {
-        { 3, 0.5f, 0.5, 1.0f, 0.005f, 1.0f },      // ranged 2.5 rounds to 2
-        { 3, 0.3f, 0.5, 1.0f, 0.005f, 1.0f },      // 1.5 rounds to 2
-        { 3, 0.1f, 0.125, 1.0f, 0.005f, 1.0f },    // 0.5 rounds to 0
+        { 3, 0.5f, 0.5, 1.0f, 0.005f, 1.0f }, // ranged 2.5 rounds to 2
+        { 3, 0.3f, 0.5, 1.0f, 0.005f, 1.0f }, // 1.5 rounds to 2
+        { 3, 0.1f, 0.125, 1.0f, 0.005f, 1.0f }, // 0.5 rounds to 0
         { 3, 1.0f, 4.0, 1.0f, 0.005f, 1.0f },
-        { 3, 1.7f, 4.0, 1.0f, 0.005f, 1.0f },      // unclamped host value: the range clamps
-        { 0, 0.5f, 0.25, 0.0f, 0.005f, 1.0f },     // halves go to the even neighbour: off
+        { 3, 1.7f, 4.0, 1.0f, 0.005f, 1.0f }, // unclamped host value: the range clamps
+        { 0, 0.5f, 0.25, 0.0f, 0.005f, 1.0f }, // halves go to the even neighbour: off
         { 0, 0.51f, 0.25, 1.0f, 0.005f, 1.0f },
         { 0, 0.0f, 0.25, 0.0f, 0.005f, 1.0f },
-        { 1, 1.0f, 0.25, 1.0f, 0.5f, 1.0f },       // the effect's fade is half the Fade value
+        { 1, 1.0f, 0.25, 1.0f, 0.5f, 1.0f }, // the effect's fade is half the Fade value
         { 1, 0.5f, 0.25, 1.0f, 0.2525f, 1.0f },
         { 2, 0.5f, 0.25, 1.0f, 0.005f, 0.5f },
     };
@@ -108,7 +123,7 @@ TEST (ProcessorParameters, LoopChangesTheSegmentAtTheNextBlock)
     ProcessorRig rig;
     rig.render (constant (1000, 0.0f));
     EXPECT_EQ (rig.processor.reverse.segmentLength, 22050);
-    rig.processor.getParameters()[3]->setValue (0.6f);   // "1 Bar"
+    rig.processor.getParameters()[3]->setValue (0.6f); // "1 Bar"
     rig.render (constant (10, 0.0f));
     EXPECT_EQ (rig.processor.reverse.segmentLength, 88200);
 }

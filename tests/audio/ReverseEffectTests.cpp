@@ -143,11 +143,16 @@ TEST (ReverseEffect, AlignmentOfNegativeStartsCapturesFromZero)
 
 TEST (ReverseEffect, EnvelopeGainsOfTheReversedCopy)
 {
-    struct Case { int length; float fade; std::vector<float> gains; };
+    struct Case
+    {
+        int length;
+        float fade;
+        std::vector<float> gains;
+    };
     const Case cases[] = {
         { 8, 0.25f, { 0.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f } },
         { 8, 0.5f, { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 0.75f, 0.5f } },
-        { 8, 0.1f, { 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f } },     // E = 0
+        { 8, 0.1f, { 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f } }, // E = 0
         { 5, 0.0f, { 0.0f, 1.0f, 1.0f, 1.0f, 1.0f } },
         { 1, 0.5f, { 0.0f } },
     };
@@ -240,7 +245,7 @@ TEST (ReverseEffect, ShorteningOntoABoundaryRestartsTheCapture)
 TEST (ReverseEffect, LengtheningHoldsSilenceOnceTheCopyIsUsedUp)
 {
     EffectRig rig (8);
-    rig.run (ramp (16), 0);            // completions at 7 and 15
+    rig.run (ramp (16), 0); // completions at 7 and 15
     rig.effect.segmentLength = 32;
     const auto out = rig.run (ramp (48, 100.0f), 16);
 

@@ -25,7 +25,6 @@
 #include "LiveChild.h"
 #include "plugin/PluginProcessor.h"
 
-
 namespace
 {
 const juce::String vst2Host (CORVANE_VST2_HOST);
@@ -59,7 +58,7 @@ void xdo (const juce::String& arguments)
 juce::String mouseTo (juce::Point<int> p)
 {
     return "mousemove " + juce::String (p.x + 1) + " " + juce::String (p.y)
-         + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
+        + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
 }
 
 /** Moves the pointer during a drag, to a point other than where it is. */
@@ -138,7 +137,10 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, 
 juce::File sizeFile()
 {
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-        .getChildFile ("Application Support").getChildFile ("OstrelVST").getChildFile ("Reverse").getChildFile ("GUISize.txt");
+        .getChildFile ("Application Support")
+        .getChildFile ("OstrelVST")
+        .getChildFile ("Reverse")
+        .getChildFile ("GUISize.txt");
 }
 
 //==============================================================================

@@ -40,24 +40,29 @@ struct RenderCase
     juce::int64 start = 0;
     bool playing = true;
     int frames = 3 * 22050 + 777;
-    juce::File loadState;   ///< a state the host loads first (in the host's own format)
-    std::vector<std::pair<juce::String, float>> stateHolds;   ///< what that state sets: applied in process instead
+    juce::File loadState; ///< a state the host loads first (in the host's own format)
+    std::vector<std::pair<juce::String, float>> stateHolds; ///< what that state sets: applied in process instead
 
     /** Parameter values (by name, normalised) set before processing starts.
         Only settings without a ramp: Fade and Loop. */
     std::vector<std::pair<juce::String, float>> settings;
 
     /** Host automation: set before the first block that starts at or after the frame. */
-    struct Automation { int frame; juce::String name; float value; };
+    struct Automation
+    {
+        int frame;
+        juce::String name;
+        float value;
+    };
     std::vector<Automation> automation;
 };
 
 juce::String describe (const RenderCase& c)
 {
     return juce::String (c.sampleRate) + " Hz, blocks of " + juce::String (c.blockSize) + ", " + juce::String (c.bpm)
-         + " bpm " + juce::String (c.numerator) + "/" + juce::String (c.denominator) + ", start " + juce::String (c.start)
-         + (c.playing ? "" : ", stopped") + (c.settings.empty() ? "" : ", with settings")
-         + (c.automation.empty() ? "" : ", automated");
+        + " bpm " + juce::String (c.numerator) + "/" + juce::String (c.denominator) + ", start " + juce::String (c.start)
+        + (c.playing ? "" : ", stopped") + (c.settings.empty() ? "" : ", with settings")
+        + (c.automation.empty() ? "" : ", automated");
 }
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
@@ -170,8 +175,7 @@ protected:
         }
 
         const auto described = keyValues (run (describeCommand).output);
-        const auto indexOf = [&described] (const juce::String& name)
-        {
+        const auto indexOf = [&described] (const juce::String& name) {
             for (const auto& [key, value] : described)
                 if (key.startsWith ("param.") && key.endsWith (".name") && value == name)
                     return key.fromFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf (".", false, false);
@@ -198,7 +202,8 @@ protected:
                             "--playing", c.playing ? "1" : "0" });
 
         const auto result = run (command);
-        EXPECT_EQ (result.exitCode, 0) << command.joinIntoString (" ") << "\n" << result.output;
+        EXPECT_EQ (result.exitCode, 0) << command.joinIntoString (" ") << "\n"
+                                       << result.output;
 
         juce::MemoryBlock data;
         out.loadFileAsData (data);
@@ -223,7 +228,7 @@ juce::String difference (const std::vector<float>& hosted, const std::vector<flo
     for (size_t i = 0; i < hosted.size(); ++i)
         if (hosted[i] != reference[i])
             return "frame " + juce::String ((int) i / 2) + (i % 2 == 0 ? " left: " : " right: ")
-                 + juce::String (hosted[i], 9) + " hosted, " + juce::String (reference[i], 9) + " in process";
+                + juce::String (hosted[i], 9) + " hosted, " + juce::String (reference[i], 9) + " in process";
 
     return {};
 }
@@ -242,13 +247,31 @@ const std::vector<RenderCase>& renderCases()
         std::vector<RenderCase> v;
         v.push_back ({});
         RenderCase c;
-        c.blockSize = 333; c.start = 11025 + 7; v.push_back (c);
-        c = {}; c.sampleRate = 48000.0; c.bpm = 90.0; c.numerator = 6; c.denominator = 8; c.blockSize = 1024; v.push_back (c);
-        c = {}; c.playing = false; v.push_back (c);
-        c = {}; c.blockSize = 70000; c.start = 5; c.frames = 150000; v.push_back (c);   // pieces of 65536 inside the plug-in
-        c = {}; c.settings = { { "Loop", 0.6f }, { "Fade", 1.0f } }; c.frames = 4 * 88200; v.push_back (c);
-        c = {}; c.automation = { { 30000, "Dry/Wet", 0.0f }, { 40000, "Reverse", 0.0f }, { 50000, "Reverse", 1.0f },
-                                 { 60000, "Dry/Wet", 0.7f }, { 61000, "Loop", 0.0f } }; v.push_back (c);
+        c.blockSize = 333;
+        c.start = 11025 + 7;
+        v.push_back (c);
+        c = {};
+        c.sampleRate = 48000.0;
+        c.bpm = 90.0;
+        c.numerator = 6;
+        c.denominator = 8;
+        c.blockSize = 1024;
+        v.push_back (c);
+        c = {};
+        c.playing = false;
+        v.push_back (c);
+        c = {};
+        c.blockSize = 70000;
+        c.start = 5;
+        c.frames = 150000;
+        v.push_back (c); // pieces of 65536 inside the plug-in
+        c = {};
+        c.settings = { { "Loop", 0.6f }, { "Fade", 1.0f } };
+        c.frames = 4 * 88200;
+        v.push_back (c);
+        c = {};
+        c.automation = { { 30000, "Dry/Wet", 0.0f }, { 40000, "Reverse", 0.0f }, { 50000, "Reverse", 1.0f }, { 60000, "Dry/Wet", 0.7f }, { 61000, "Loop", 0.0f } };
+        v.push_back (c);
         return v;
     }();
     return cases;
@@ -275,22 +298,46 @@ TEST_F (PluginBinary, Vst2IdentityThroughTheDispatcher)
     auto values = keyValues (result.output);
 
     const std::pair<const char*, const char*> expected[] = {
-        { "export.main", "1" }, { "magic", "1" },
-        { "name", "Corvane Reverse" }, { "vendor", "Corvane Audio" }, { "product", "Corvane Reverse" },
-        { "vendorVersion", "65539" }, { "version", "65539" },
-        { "uniqueIDText", "Cvr7" }, { "uniqueID", "1131835959" },     // 'C' 'v' 'r' '7' packed big-endian
-        { "category", "1" }, { "vstVersion", "2400" },
-        { "numInputs", "2" }, { "numOutputs", "2" }, { "initialDelay", "0" },
-        { "numPrograms", "1" }, { "programName", "" }, { "programNameIndexed0", "" },
-        { "flag.hasEditor", "1" }, { "flag.canReplacing", "1" }, { "flag.programChunks", "1" },
-        { "flag.noSoundInStop", "1" }, { "flag.canDoubleReplacing", "0" }, { "flag.isSynth", "0" },
+        { "export.main", "1" },
+        { "magic", "1" },
+        { "name", "Corvane Reverse" },
+        { "vendor", "Corvane Audio" },
+        { "product", "Corvane Reverse" },
+        { "vendorVersion", "65539" },
+        { "version", "65539" },
+        { "uniqueIDText", "Cvr7" },
+        { "uniqueID", "1131835959" }, // 'C' 'v' 'r' '7' packed big-endian
+        { "category", "1" },
+        { "vstVersion", "2400" },
+        { "numInputs", "2" },
+        { "numOutputs", "2" },
+        { "initialDelay", "0" },
+        { "numPrograms", "1" },
+        { "programName", "" },
+        { "programNameIndexed0", "" },
+        { "flag.hasEditor", "1" },
+        { "flag.canReplacing", "1" },
+        { "flag.programChunks", "1" },
+        { "flag.noSoundInStop", "1" },
+        { "flag.canDoubleReplacing", "0" },
+        { "flag.isSynth", "0" },
         { "tailSize", "0" },
-        { "canDo.receiveVstEvents", "-1" }, { "canDo.receiveVstMidiEvent", "-1" }, { "canDo.receiveVstMidiEvents", "-1" },
-        { "canDo.sendVstEvents", "-1" }, { "canDo.sendVstMidiEvent", "-1" }, { "canDo.sendVstMidiEvents", "-1" },
-        { "canDo.receiveVstTimeInfo", "1" }, { "canDo.bypass", "1" },
-        { "canDo.conformsToWindowRules", "1" }, { "canDo.supportsViewDpiScaling", "1" },
-        { "speaker.monoMono", "0" }, { "speaker.monoStereo", "0" }, { "speaker.surround", "0" },
-        { "speaker.stereoStereo", "1" }, { "numInputsAfter", "2" }, { "numOutputsAfter", "2" },
+        { "canDo.receiveVstEvents", "-1" },
+        { "canDo.receiveVstMidiEvent", "-1" },
+        { "canDo.receiveVstMidiEvents", "-1" },
+        { "canDo.sendVstEvents", "-1" },
+        { "canDo.sendVstMidiEvent", "-1" },
+        { "canDo.sendVstMidiEvents", "-1" },
+        { "canDo.receiveVstTimeInfo", "1" },
+        { "canDo.bypass", "1" },
+        { "canDo.conformsToWindowRules", "1" },
+        { "canDo.supportsViewDpiScaling", "1" },
+        { "speaker.monoMono", "0" },
+        { "speaker.monoStereo", "0" },
+        { "speaker.surround", "0" },
+        { "speaker.stereoStereo", "1" },
+        { "numInputsAfter", "2" },
+        { "numOutputsAfter", "2" },
     };
 
     for (const auto& [key, value] : expected)
@@ -314,7 +361,8 @@ TEST_F (PluginBinary, Vst3AndLv2IdentityThroughJuceHosting)
     for (const auto& [format, path] : { std::pair<const char*, juce::String> { "vst3", vst3Plugin }, { "lv2", lv2Bundle } })
     {
         const auto result = run ({ juceHost, "describe", format, path });
-        ASSERT_EQ (result.exitCode, 0) << format << "\n" << result.output;
+        ASSERT_EQ (result.exitCode, 0) << format << "\n"
+                                       << result.output;
         auto values = keyValues (result.output);
 
         // JUCE's LV2 hosting reads no version; the lilv test checks the bundle's.
@@ -324,10 +372,18 @@ TEST_F (PluginBinary, Vst3AndLv2IdentityThroughJuceHosting)
         }
 
         const std::pair<const char*, const char*> expected[] = {
-            { "name", "Corvane Reverse" }, { "vendor", "Corvane Audio" },
-            { "isInstrument", "0" }, { "numInputChannels", "2" }, { "numOutputChannels", "2" },
-            { "instance.name", "Corvane Reverse" }, { "instance.totalIn", "2" }, { "instance.totalOut", "2" },
-            { "acceptsMidi", "0" }, { "producesMidi", "0" }, { "latency", "0" }, { "tail", "0" },
+            { "name", "Corvane Reverse" },
+            { "vendor", "Corvane Audio" },
+            { "isInstrument", "0" },
+            { "numInputChannels", "2" },
+            { "numOutputChannels", "2" },
+            { "instance.name", "Corvane Reverse" },
+            { "instance.totalIn", "2" },
+            { "instance.totalOut", "2" },
+            { "acceptsMidi", "0" },
+            { "producesMidi", "0" },
+            { "latency", "0" },
+            { "tail", "0" },
             { "monoSupported", "0" },
         };
 
@@ -370,8 +426,7 @@ TEST_F (PluginBinary, Lv2BundleIsListedAndDescribedByLilv)
     EXPECT_TRUE (info.output.contains ("Corvane Reverse")) << info.output;
     EXPECT_TRUE (info.output.contains ("Corvane Audio")) << info.output;
     EXPECT_TRUE (info.output.contains ("mailto:support@corvane.audio")) << info.output;
-    const auto count = [&info] (const char* text)
-    {
+    const auto count = [&info] (const char* text) {
         int n = 0;
         for (int i = info.output.indexOf (text); i >= 0; i = info.output.indexOf (i + 1, text))
             ++n;
@@ -391,9 +446,17 @@ TEST_F (PluginBinary, Lv2BundleIsListedAndDescribedByLilv)
 
 TEST_F (PluginBinary, ParametersAsEveryFormatShowsThem)
 {
-    struct Expected { const char* name; const char* text; const char* value; };
+    struct Expected
+    {
+        const char* name;
+        const char* text;
+        const char* value;
+    };
     const Expected expected[] = {
-        { "Reverse", "On", "1" }, { "Fade", "1.0%", "0" }, { "Dry/Wet", "0/100", "1" }, { "Loop", "1/4 Bar", "0.200000003" },
+        { "Reverse", "On", "1" },
+        { "Fade", "1.0%", "0" },
+        { "Dry/Wet", "0/100", "1" },
+        { "Loop", "1/4 Bar", "0.200000003" },
     };
 
     // VST2, through the dispatcher: in order, with the plug-in's texts.
@@ -448,7 +511,11 @@ TEST_F (PluginBinary, ParametersAsEveryFormatShowsThem)
 
 TEST_F (PluginBinary, StateSavedInOneInstanceRestoresAnother)
 {
-    struct Format { const char* name; juce::StringArray render; };
+    struct Format
+    {
+        const char* name;
+        juce::StringArray render;
+    };
     const Format formats[] = {
         { "vst2", { vst2Host, "render", vst2Plugin } },
         { "vst3", { juceHost, "render", "vst3", vst3Plugin } },

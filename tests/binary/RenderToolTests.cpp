@@ -94,7 +94,12 @@ TEST_F (RenderTool, FailuresAreOneLineAndWriteNothing)
     ASSERT_EQ (render ({ "--demo", "--out", demo.getFullPathName() }).exitCode, 0);
     const auto demoSize = demo.getSize();
 
-    struct Case { juce::StringArray args; int exitCode; const char* mentions; };
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* mentions;
+    };
     const Case cases[] = {
         { { "--demo" }, 2, "--out" },
         { { "--demo", "--out", file ("x.wav").getFullPathName(), "--bpm", "0" }, 2, "--bpm" },
@@ -108,7 +113,8 @@ TEST_F (RenderTool, FailuresAreOneLineAndWriteNothing)
     for (const auto& c : cases)
     {
         const auto run = render (c.args);
-        EXPECT_EQ (run.exitCode, c.exitCode) << c.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.args.joinIntoString (" ") << "\n"
+                                             << run.output;
         EXPECT_TRUE (run.output.contains (c.mentions)) << run.output;
         EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
     }

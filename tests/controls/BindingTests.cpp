@@ -445,13 +445,25 @@ TEST (OptionsMenu, ItemIdsForTwoRowsAndFiveSources)
     const auto menu = options.build();
     const auto items = itemsOf (menu);
 
-    struct Expected { int id; const char* text; bool enabled, ticked; };
+    struct Expected
+    {
+        int id;
+        const char* text;
+        bool enabled, ticked;
+    };
     const Expected expected[] = {
-        { 1, "Midi Learn", true, false }, { 2, "Midi Unlearn", false, false },
-        { 3, "Enable", true, true }, { 4, "Disable", true, false },   // row 0, enabled
-        { 5, "Enable", true, false }, { 6, "Disable", true, true },   // row 5, disabled
-        { 7, "LFO 1", true, false }, { 8, "LFO 2", true, false }, { 9, "Envelope", true, false }, { 10, "Sequencer", true, false },
-        { 11, "LFO 1", true, false }, { 12, "LFO 2", true, false },
+        { 1, "Midi Learn", true, false },
+        { 2, "Midi Unlearn", false, false },
+        { 3, "Enable", true, true },
+        { 4, "Disable", true, false }, // row 0, enabled
+        { 5, "Enable", true, false },
+        { 6, "Disable", true, true }, // row 5, disabled
+        { 7, "LFO 1", true, false },
+        { 8, "LFO 2", true, false },
+        { 9, "Envelope", true, false },
+        { 10, "Sequencer", true, false },
+        { 11, "LFO 1", true, false },
+        { 12, "LFO 2", true, false },
         { 13, "Remove All Modulation Sources", true, false },
     };
 

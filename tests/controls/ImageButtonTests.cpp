@@ -39,7 +39,13 @@ TEST (ImageToggleButton, ShowsThePictureOfItsState)
     const juce::Point<float> inside (5.0f, 5.0f);
     const auto event = mouseEventFor (button, inside, juce::ModifierKeys::leftButtonModifier, 1, inside);
 
-    struct Step { const char* what; std::function<void()> action; juce::Colour shows; bool toggled; };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> action;
+        juce::Colour shows;
+        bool toggled;
+    };
     const Step steps[] = {
         { "off, mouse elsewhere", [] {}, off, false },
         { "off, mouse over", [&] { button.mouseEnter (event); }, hover, false },
@@ -136,7 +142,12 @@ TEST (GifButton, SwitchesAtThePressAndAnimatesInTwoSteps)
     EXPECT_TRUE (button.isTimerRunning());
     EXPECT_EQ (button.getTimerInterval(), 66);
 
-    struct Tick { double value; int frame; bool running; };
+    struct Tick
+    {
+        double value;
+        int frame;
+        bool running;
+    };
 
     const auto expectTicks = [&button] (std::initializer_list<Tick> ticks, const char* what) {
         for (const auto& tick : ticks)

@@ -88,7 +88,11 @@ TEST (Knob, PaintsTheFrameOfItsValue)
     // starts at row f * 1297 / 129 in integer arithmetic.
     constexpr int frames = 129, length = 1297, frameSize = length / frames;
 
-    struct Case { double proportion; int frame; };
+    struct Case
+    {
+        double proportion;
+        int frame;
+    };
     const Case cases[] = { { 0.0, 0 }, { 0.5, 64 }, { 0.995, 127 }, { 0.999, 127 }, { 1.0, 128 } };
 
     for (const bool vertical : { true, false })
@@ -185,10 +189,15 @@ TEST (Knob, RingStopsAtTheEndsOfTheArc)
     float amount = 0.0f;
     knob.modulationSource = &amount;
 
-    struct Case { float amount; float inside; float outside; };
+    struct Case
+    {
+        float amount;
+        float inside;
+        float outside;
+    };
     const Case cases[] = {
-        { 10.0f, a1 - 0.05f, a1 + 0.1f },       // far past the end: stops at a1
-        { -10.0f, a0 + 0.05f, a0 - 0.1f },      // far before the start: stops at a0
+        { 10.0f, a1 - 0.05f, a1 + 0.1f }, // far past the end: stops at a1
+        { -10.0f, a0 + 0.05f, a0 - 0.1f }, // far before the start: stops at a0
         { 0.25f, middle + 0.1f, middle - 0.1f }, // a quarter of the arc, clockwise from the value
     };
 

@@ -173,7 +173,13 @@ TEST (EditorLayout, ControlsAndParametersFollowEachOther)
 
 TEST (EditorLayout, SegmentButtonsArePlacedByTheirImages)
 {
-    struct Case { const char* name; std::initializer_list<int> widths; std::vector<int> xs; std::vector<int> sizes; };
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<int> widths;
+        std::vector<int> xs;
+        std::vector<int> sizes;
+    };
     const Case cases[] = {
         { "six of 140", { 140, 140, 140, 140, 140, 140 }, { 0, 136, 274, 413, 550, 685 }, { 140, 140, 140, 140, 140, 140 } },
         { "1/2 Bar missing", { 140, 140, 0, 140, 140, 140 }, { 0, 136, 274, 273, 410, 545 }, { 140, 140, 0, 140, 140, 140 } },
@@ -279,7 +285,7 @@ testing::AssertionResult matchesReference (const juce::Image& image, const juce:
         {
             const auto a = image.getPixelAt (x, y), b = reference.getPixelAt (x, y);
             const int difference = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                                 + std::abs (a.getBlue() - b.getBlue()) + std::abs (a.getAlpha() - b.getAlpha());
+                + std::abs (a.getBlue() - b.getBlue()) + std::abs (a.getAlpha() - b.getAlpha());
             totalDifference += difference;
             differing += difference > 24 ? 1 : 0;
         }

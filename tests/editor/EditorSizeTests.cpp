@@ -41,7 +41,7 @@ struct SizeRig
 juce::String sizeFileText (int width, int height)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GUISize width=\"" + juce::String (width)
-         + "\" height=\"" + juce::String (height) + "\"/>\r\n";
+        + "\" height=\"" + juce::String (height) + "\"/>\r\n";
 }
 
 float contentScale (CorvaneLoopAudioProcessorEditor& editor)
@@ -113,7 +113,11 @@ TEST (EditorSize, TheCornerKeepsTheLimitsAndTheAspect)
 
     // Dragging the corner asks for sizes; the framework's constrainer keeps
     // them inside the limits and the aspect, here by the height asked for.
-    struct Case { juce::Rectangle<int> asked; int width, height; };
+    struct Case
+    {
+        juce::Rectangle<int> asked;
+        int width, height;
+    };
     const Case cases[] = {
         { { 0, 0, 3000, 3000 }, 1252, 870 },
         { { 0, 0, 100, 100 }, 417, 290 },

@@ -84,9 +84,7 @@ void checkSavedChunk (CorvaneLoopAudioProcessor& processor)
 
     for (int i = 0; i < before.values.size(); ++i)
         if (! nearlyEqual (before.values[i], after.values[i]))
-            fail ("parameter changed on reload:", processor.pluginState.parameters[i]->parameterID + " "
-                                                      + juce::String (before.values[i], 9) + " -> "
-                                                      + juce::String (after.values[i], 9));
+            fail ("parameter changed on reload:", processor.pluginState.parameters[i]->parameterID + " " + juce::String (before.values[i], 9) + " -> " + juce::String (after.values[i], 9));
 
     if (before.steps != after.steps)
         fail ("sequencer step count changed on reload:", juce::String (before.steps) + " -> " + juce::String (after.steps));

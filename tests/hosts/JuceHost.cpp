@@ -75,12 +75,16 @@ juce::String formatDouble (const char* format, double value)
 //==============================================================================
 // Finding and creating the plug-in
 
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 Format parseFormat (const juce::String& s)
 {
     if (s == "vst3") return Format::vst3;
-    if (s == "lv2")  return Format::lv2;
+    if (s == "lv2") return Format::lv2;
 
     fail (exitBadArguments, "unknown plug-in format '" + s + "' (expected vst3 or lv2)");
 }
@@ -99,8 +103,7 @@ juce::StringArray readPluginUrisFromManifest (const juce::File& bundle)
     bool expectingType = false;
     int bracketDepth = 0;
 
-    const auto expand = [&prefixes] (const juce::String& token) -> juce::String
-    {
+    const auto expand = [&prefixes] (const juce::String& token) -> juce::String {
         if (token.startsWithChar ('<') && token.endsWithChar ('>'))
             return token.substring (1, token.length() - 1);
 
@@ -126,7 +129,11 @@ juce::StringArray readPluginUrisFromManifest (const juce::File& bundle)
     {
         const auto c = *p;
 
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') { ++p; continue; }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+        {
+            ++p;
+            continue;
+        }
 
         if (c == '#')
         {
@@ -156,7 +163,11 @@ juce::StringArray readPluginUrisFromManifest (const juce::File& bundle)
 
             while (p < end)
             {
-                if (*p == '\\') { p += 2; continue; }
+                if (*p == '\\')
+                {
+                    p += 2;
+                    continue;
+                }
 
                 if (isLong ? (end - p >= 3 && std::strncmp (p, "\"\"\"", 3) == 0) : (*p == '"'))
                 {
@@ -170,8 +181,7 @@ juce::StringArray readPluginUrisFromManifest (const juce::File& bundle)
             token = "\"\"";
 
             // A datatype or language tag stays part of the literal.
-            while (p < end && ! (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'
-                                 || *p == ';' || *p == ',' || *p == '.' || *p == ']'))
+            while (p < end && ! (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';' || *p == ',' || *p == '.' || *p == ']'))
             {
                 if (*p == '<')
                 {
@@ -196,9 +206,7 @@ juce::StringArray readPluginUrisFromManifest (const juce::File& bundle)
         {
             const auto* start = p;
 
-            while (p < end && ! (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'
-                                 || *p == ';' || *p == ',' || *p == '[' || *p == ']'
-                                 || *p == '(' || *p == ')' || *p == '<' || *p == '"'))
+            while (p < end && ! (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';' || *p == ',' || *p == '[' || *p == ']' || *p == '(' || *p == ')' || *p == '<' || *p == '"'))
             {
                 // A full stop ends a statement unless it is inside a name.
                 if (*p == '.' && (p + 1 >= end || p[1] == ' ' || p[1] == '\t' || p[1] == '\r' || p[1] == '\n'))
@@ -234,8 +242,18 @@ juce::StringArray readPluginUrisFromManifest (const juce::File& bundle)
             continue;
         }
 
-        if (token == "[" || token == "(") { ++bracketDepth; previous = token; continue; }
-        if (token == "]" || token == ")") { bracketDepth = juce::jmax (0, bracketDepth - 1); previous = token; continue; }
+        if (token == "[" || token == "(")
+        {
+            ++bracketDepth;
+            previous = token;
+            continue;
+        }
+        if (token == "]" || token == ")")
+        {
+            bracketDepth = juce::jmax (0, bracketDepth - 1);
+            previous = token;
+            continue;
+        }
 
         if (token == ".")
         {
@@ -343,7 +361,7 @@ juce::PluginDescription findLv2Description (juce::AudioPluginFormat& format, con
     // What the format knew before this search, so that a bundle whose manifest
     // could not be read can still be told apart by what it added.
     const auto before = format.searchPathsForPlugins ({}, false, false);
-    const auto after  = format.searchPathsForPlugins (searchPath, false, false);
+    const auto after = format.searchPathsForPlugins (searchPath, false, false);
 
     if (wantedUris.isEmpty())
         for (const auto& uri : after)
@@ -369,9 +387,7 @@ juce::PluginDescription findLv2Description (juce::AudioPluginFormat& format, con
         if (after.contains (uri))
             fail (exitFailure, "LV2 plug-in " + uri + " could not be loaded");
 
-    fail (exitFailure, "LV2 plug-in " + wantedUris.joinIntoString (", ") + " not found"
-                           + (file.isDirectory() ? " in " + file.getFullPathName()
-                                                 : juce::String (" in LV2_PATH or the usual LV2 folders")));
+    fail (exitFailure, "LV2 plug-in " + wantedUris.joinIntoString (", ") + " not found" + (file.isDirectory() ? " in " + file.getFullPathName() : juce::String (" in LV2_PATH or the usual LV2 folders")));
 }
 
 struct Host
@@ -396,8 +412,7 @@ struct Host
         instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
 
         if (instance == nullptr)
-            fail (exitFailure, "could not create " + description.name + ": "
-                                   + (error.isNotEmpty() ? error : juce::String ("unknown error")));
+            fail (exitFailure, "could not create " + description.name + ": " + (error.isNotEmpty() ? error : juce::String ("unknown error")));
     }
 
     ~Host()
@@ -515,10 +530,15 @@ struct RenderOptions
     bool playing = true;
     std::vector<std::pair<int, float>> params;
 
-    juce::File loadState, saveState;   ///< state chunks: loaded before, saved after the settings
+    juce::File loadState, saveState; ///< state chunks: loaded before, saved after the settings
 
-    struct Automation { juce::int64 frame; int index; float value; };
-    std::vector<Automation> automation;   ///< each set before the first block starting at or after its frame
+    struct Automation
+    {
+        juce::int64 frame;
+        int index;
+        float value;
+    };
+    std::vector<Automation> automation; ///< each set before the first block starting at or after its frame
 };
 
 double parseNumber (const juce::String& option, const juce::String& text)
@@ -618,9 +638,12 @@ RenderOptions parseRenderOptions (const juce::StringArray& args, int first)
         }
         else if (option == "--playing")
         {
-            if (value == "1")      o.playing = true;
-            else if (value == "0") o.playing = false;
-            else fail (exitBadArguments, "--playing must be 1 or 0");
+            if (value == "1")
+                o.playing = true;
+            else if (value == "0")
+                o.playing = false;
+            else
+                fail (exitBadArguments, "--playing must be 1 or 0");
         }
         else if (option == "--set-param")
         {
@@ -694,8 +717,7 @@ std::vector<float> readInterleavedStereo (const juce::File& file)
     constexpr size_t frameBytes = 2 * sizeof (float);
 
     if (data.getSize() % frameBytes != 0)
-        fail (exitBadArguments, file.getFullPathName() + " is not whole float32 stereo frames ("
-                                    + juce::String ((juce::int64) data.getSize()) + " bytes)");
+        fail (exitBadArguments, file.getFullPathName() + " is not whole float32 stereo frames (" + juce::String ((juce::int64) data.getSize()) + " bytes)");
 
     std::vector<float> samples (data.getSize() / sizeof (float));
     const auto* bytes = static_cast<const char*> (data.getData());
@@ -768,16 +790,14 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
 
     for (const auto& [index, value] : o.params)
         if (index >= params.size())
-            fail (exitBadArguments, "--set-param: the plug-in has no parameter " + juce::String (index)
-                                        + " (it has " + juce::String (params.size()) + ")");
+            fail (exitBadArguments, "--set-param: the plug-in has no parameter " + juce::String (index) + " (it has " + juce::String (params.size()) + ")");
 
     juce::MemoryBlock loadedState;
 
     if (o.loadState != juce::File() && ! o.loadState.loadFileAsData (loadedState))
         fail (exitBadArguments, "cannot read " + o.loadState.getFullPathName());
 
-    const auto applyParameters = [&]
-    {
+    const auto applyParameters = [&] {
         if (loadedState.getSize() > 0)
             p.setStateInformation (loadedState.getData(), (int) loadedState.getSize());
 
@@ -806,7 +826,6 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
     // loaded state.
     applyParameters();
 
-
     const int numChannels = juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (numChannels, o.blockSize);
     juce::MidiBuffer midi;
@@ -823,7 +842,7 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
 
         for (int i = 0; i < n; ++i)
         {
-            left[i]  = src[2 * i];
+            left[i] = src[2 * i];
             right[i] = src[2 * i + 1];
         }
 
@@ -843,7 +862,7 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
 
         for (int i = 0; i < n; ++i)
         {
-            dst[2 * i]     = left[i];
+            dst[2 * i] = left[i];
             dst[2 * i + 1] = right[i];
         }
 

@@ -46,10 +46,10 @@
 // Set CORVANE_VST2_HOST_TRACE=1 to log every host callback on stderr.
 
 #if defined(__GNUC__) || defined(__clang__)
-// fst marks the opcodes whose numbers it does not know as deprecated. The
-// plug-in under test is built against the same header, so using those names
-// is exactly what keeps host and plug-in in agreement.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // fst marks the opcodes whose numbers it does not know as deprecated. The
+    // plug-in under test is built against the same header, so using those names
+    // is exactly what keeps host and plug-in in agreement.
+    #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
 
 #include <pluginterfaces/fst/aeffectx.h>
@@ -147,7 +147,9 @@ VstIntPtr VSTCALLBACK hostCallback (AEffect* effect, int opcode, int index, VstI
         case audioMasterCanDo:
             // Only the editor mode can follow a plug-in's size requests.
             return (ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0
-                    && hostState.editorWindowOpen.load()) ? 1 : 0;
+                    && hostState.editorWindowOpen.load())
+                ? 1
+                : 0;
 
         case audioMasterSizeWindow:
             if (! hostState.editorWindowOpen.load() || index <= 0 || value <= 0 || value > 32767 || index > 32767)
@@ -338,7 +340,7 @@ public:
     SpeakerArrangement (int type, const std::vector<int>& speakerTypes)
     {
         const auto bytes = offsetof (VstSpeakerArrangement, speakers)
-                         + speakerTypes.size() * sizeof (VstSpeakerProperties);
+            + speakerTypes.size() * sizeof (VstSpeakerProperties);
         storage.assign ((bytes + sizeof (std::max_align_t) - 1) / sizeof (std::max_align_t), std::max_align_t {});
         std::memset (storage.data(), 0, storage.size() * sizeof (std::max_align_t));
 
@@ -461,9 +463,9 @@ int describe (const char* path)
 
     printInt ("tailSize", static_cast<long long> (plugin.dispatch (effGetTailSize)));
 
-    const char* const canDos[] = { "receiveVstEvents",   "receiveVstMidiEvent",   "receiveVstMidiEvents",
-                                   "sendVstEvents",      "sendVstMidiEvent",      "sendVstMidiEvents",
-                                   "receiveVstTimeInfo", "bypass",                "conformsToWindowRules",
+    const char* const canDos[] = { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
+                                   "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents",
+                                   "receiveVstTimeInfo", "bypass", "conformsToWindowRules",
                                    "supportsViewDpiScaling" };
 
     for (const char* canDo : canDos)
@@ -506,13 +508,13 @@ struct ParameterChange
 {
     int index;
     float value;
-    long long frame = -1;   ///< with --automate: set before the first block starting at or after this frame
+    long long frame = -1; ///< with --automate: set before the first block starting at or after this frame
 };
 
 struct RenderOptions
 {
     std::string plugin, input, output;
-    std::string loadState, saveState;   ///< program chunks: loaded before, saved after the settings
+    std::string loadState, saveState; ///< program chunks: loaded before, saved after the settings
     double sampleRate = 0.0;
     int blockSize = 0;
     double bpm = 0.0;
@@ -670,14 +672,14 @@ std::string parseRenderArguments (int argc, char** argv, RenderOptions& options)
             return "unknown option " + option;
     }
 
-    if (options.input.empty())       return "missing --in";
-    if (options.output.empty())      return "missing --out";
-    if (! haveSampleRate)            return "missing --sample-rate";
-    if (! haveBlock)                 return "missing --block";
-    if (! haveBpm)                   return "missing --bpm";
-    if (! haveNumerator)             return "missing --numerator";
-    if (! haveDenominator)           return "missing --denominator";
-    if (! haveStart)                 return "missing --start";
+    if (options.input.empty()) return "missing --in";
+    if (options.output.empty()) return "missing --out";
+    if (! haveSampleRate) return "missing --sample-rate";
+    if (! haveBlock) return "missing --block";
+    if (! haveBpm) return "missing --bpm";
+    if (! haveNumerator) return "missing --numerator";
+    if (! haveDenominator) return "missing --denominator";
+    if (! haveStart) return "missing --start";
 
     return {};
 }
@@ -690,9 +692,9 @@ constexpr bool hostIsLittleEndian()
 float floatFromLittleEndian (const unsigned char* bytes)
 {
     std::uint32_t bits = static_cast<std::uint32_t> (bytes[0])
-                       | static_cast<std::uint32_t> (bytes[1]) << 8
-                       | static_cast<std::uint32_t> (bytes[2]) << 16
-                       | static_cast<std::uint32_t> (bytes[3]) << 24;
+        | static_cast<std::uint32_t> (bytes[1]) << 8
+        | static_cast<std::uint32_t> (bytes[2]) << 16
+        | static_cast<std::uint32_t> (bytes[3]) << 24;
     float value;
     std::memcpy (&value, &bits, sizeof (value));
     return value;
@@ -804,9 +806,9 @@ void updateTimeInfo (const RenderOptions& options, long long framesDone)
     info.timeSigDenominator = options.denominator;
     info.ppqPos = info.samplePos / options.sampleRate * options.bpm / 60.0;
     info.flags = (options.playing ? kVstTransportPlaying : 0)
-               | (options.tempoValid ? kVstTempoValid : 0)
-               | kVstTimeSigValid
-               | kVstPpqPosValid;
+        | (options.tempoValid ? kVstTempoValid : 0)
+        | kVstTimeSigValid
+        | kVstPpqPosValid;
 }
 
 int render (int argc, char** argv)
@@ -1007,7 +1009,7 @@ int render (int argc, char** argv)
 // Editor mode: the plug-in's editor in a real X11 window, driven from stdin.
 
 constexpr int idleIntervalMs = 10;
-constexpr int settleMs = 300;          ///< idling between the window showing and "ready"
+constexpr int settleMs = 300; ///< idling between the window showing and "ready"
 constexpr int appearTimeoutMs = 10000; ///< longest wait for the plug-in's window to become viewable
 
 // JUCE asks the server for window-manager atoms and properties that a bare X
@@ -1452,7 +1454,7 @@ private:
             const auto size = plugin.dispatch (effGetChunk, 0, 0, &chunk);
             FILE* file = std::fopen (words[1].c_str(), "wb");
             bool ok = file != nullptr && chunk != nullptr && size > 0
-                   && std::fwrite (chunk, 1, static_cast<size_t> (size), file) == static_cast<size_t> (size);
+                && std::fwrite (chunk, 1, static_cast<size_t> (size), file) == static_cast<size_t> (size);
 
             if (file != nullptr)
                 ok = (std::fclose (file) == 0) && ok;

@@ -10,8 +10,7 @@ namespace
 juce::Colour inkAgainst (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
 {
     // Compared premultiplied, so that a faint pixel counts as little as it shows.
-    const auto distance = [b = background.getPixelARGB()] (juce::Colour colour)
-    {
+    const auto distance = [b = background.getPixelARGB()] (juce::Colour colour) {
         const auto c = colour.getPixelARGB();
         return juce::jmax (std::abs ((int) c.getAlpha() - (int) b.getAlpha()),
                            std::abs ((int) c.getRed() - (int) b.getRed()),
@@ -32,8 +31,7 @@ juce::Colour inkAgainst (const juce::Image& image, juce::Rectangle<int> area, ju
 juce::Image renderMenuItem (LookAndFeel& lookAndFeel, const juce::PopupMenu::Item& item, bool highlighted,
                             const juce::String& name, int width = 240, int height = 48)
 {
-    return render (width, height, name, [&] (juce::Graphics& g)
-    {
+    return render (width, height, name, [&] (juce::Graphics& g) {
         lookAndFeel.drawPopupMenuItemWithOptions (g, { 0, 0, width, height }, highlighted, item, {});
     });
 }
@@ -56,9 +54,9 @@ TEST (LookAndFeel, MenuItemColoursFollowHighlightItemColourAndActivity)
     {
         bool highlighted, active;
         juce::uint32 accent;
-        juce::uint32 itemColour;  // 0: none given
-        juce::uint32 background;  // what fills the inside of the row
-        juce::uint32 text;        // 0: the look-and-feel's PopupMenu::textColourId
+        juce::uint32 itemColour; // 0: none given
+        juce::uint32 background; // what fills the inside of the row
+        juce::uint32 text; // 0: the look-and-feel's PopupMenu::textColourId
         const char* name;
     };
 
@@ -190,8 +188,8 @@ TEST (LookAndFeel, MenuSeparatorRowIsFullHeightWithTwoLinesAtItsMiddle)
         for (int y = 0; y < 48; ++y)
         {
             const auto expected = ! inside ? juce::Colour (0x00000000)
-                                : y == 23  ? juce::Colour (0x33000000)
-                                : y == 24  ? juce::Colour (0x66ffffff)
+                : y == 23                  ? juce::Colour (0x33000000)
+                : y == 24                  ? juce::Colour (0x66ffffff)
                                            : juce::Colour (0x00000000);
 
             ASSERT_TRUE (colourNear (image.getPixelAt (x, y), expected, 1)) << "at " << x << ", " << y;
@@ -201,7 +199,12 @@ TEST (LookAndFeel, MenuSeparatorRowIsFullHeightWithTwoLinesAtItsMiddle)
 
 TEST (LookAndFeel, MenuItemsAreSizedByTheFortyPixelFont)
 {
-    struct Case { const char* text; bool separator; int standardHeight; };
+    struct Case
+    {
+        const char* text;
+        bool separator;
+        int standardHeight;
+    };
 
     const Case cases[] = {
         { "Reverse", false, 0 },
@@ -231,8 +234,7 @@ TEST (LookAndFeel, MenuSectionHeaderIsBoldBottomLeftInTheHeaderColour)
     LookAndFeel lookAndFeel;
     lookAndFeel.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff00ff00));
 
-    const auto image = render (300, 60, "menu-section-header", [&] (juce::Graphics& g)
-                               { lookAndFeel.drawPopupMenuSectionHeaderWithOptions (g, { 0, 0, 300, 60 }, "Mix", {}); });
+    const auto image = render (300, 60, "menu-section-header", [&] (juce::Graphics& g) { lookAndFeel.drawPopupMenuSectionHeaderWithOptions (g, { 0, 0, 300, 60 }, "Mix", {}); });
 
     const auto ink = inkBounds (image);
     EXPECT_GE (ink.getX(), 12);
@@ -242,8 +244,7 @@ TEST (LookAndFeel, MenuSectionHeaderIsBoldBottomLeftInTheHeaderColour)
     EXPECT_TRUE (colourNear (strongestPixel (image, ink), juce::Colour (0xff00ff00), 1));
 
     // Bold: wider strokes than the same text in the plain menu font.
-    const auto plain = render (300, 60, "menu-section-header-plain", [&] (juce::Graphics& g)
-    {
+    const auto plain = render (300, 60, "menu-section-header-plain", [&] (juce::Graphics& g) {
         g.setColour (juce::Colours::white);
         g.setFont (lookAndFeel.getPopupMenuFont());
         g.drawText ("Mix", 12, 0, 284, 48, juce::Justification::bottomLeft, false);
@@ -277,9 +278,7 @@ TEST (LookAndFeel, OpenMenuShowsTheHighlightAndAFullHeightSeparator)
     menu.addItem (2, "Fade", true, true);
     menu.addItem (3, "Mix", false);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&parent)
-                                                   .withTargetScreenArea ({ 10, 10, 1, 1 })
-                                                   .withInitiallySelectedItem (1));
+    menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&parent).withTargetScreenArea ({ 10, 10, 1, 1 }).withInitiallySelectedItem (1));
 
     ASSERT_EQ (parent.getNumChildComponents(), 1);
     auto* window = parent.getChildComponent (0);
@@ -305,11 +304,11 @@ TEST (LookAndFeel, OpenMenuShowsTheHighlightAndAFullHeightSeparator)
 
     juce::PopupMenu::dismissAllActiveMenus();
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     // The closed menu deletes its window from the message queue.
     for (int i = 0; i < 100 && parent.getNumChildComponents() > 0; ++i)
         juce::dispatchNextMessageOnSystemQueue (true);
-   #endif
+#endif
 
     EXPECT_EQ (parent.getNumChildComponents(), 0);
     parent.setLookAndFeel (nullptr);

@@ -8,7 +8,12 @@ TEST (LookAndFeel, ColourTableHoldsTheRedAccentAndStandardColours)
     EXPECT_EQ (LookAndFeel::colour1Id, 0xD56D);
     EXPECT_EQ (LookAndFeel::colour2Id, 0xD56E);
 
-    struct Case { int id; juce::uint32 argb; const char* name; };
+    struct Case
+    {
+        int id;
+        juce::uint32 argb;
+        const char* name;
+    };
 
     const Case cases[] = {
         { LookAndFeel::colour1Id, 0xffff0000, "colour1Id" },
@@ -74,7 +79,12 @@ TEST (LookAndFeel, FontsArePlainDefaultSansOfFixedHeights)
     juce::ComboBox box;
     juce::Label label;
 
-    struct Case { juce::Font font; float height; const char* name; };
+    struct Case
+    {
+        juce::Font font;
+        float height;
+        const char* name;
+    };
 
     const Case cases[] = {
         { lookAndFeel.getTextButtonFont (button, 10), 6.0f, "text button 10 high" },
@@ -99,7 +109,12 @@ TEST (LookAndFeel, ResizeCornerDrawsFourDiagonalLinesGreyOrAccentWhenHovered)
 {
     // In a 40 × 40 corner the lines are 4 pixels thick and cross the diagonal
     // from the top left at pixels 20, 26, 32 and 38.
-    struct Case { bool over, dragging; juce::uint32 accent, expected; const char* name; };
+    struct Case
+    {
+        bool over, dragging;
+        juce::uint32 accent, expected;
+        const char* name;
+    };
 
     const Case cases[] = {
         { false, false, 0xffff0000, 0xff555555, "corner-idle" },
@@ -115,8 +130,7 @@ TEST (LookAndFeel, ResizeCornerDrawsFourDiagonalLinesGreyOrAccentWhenHovered)
         LookAndFeel lookAndFeel;
         lookAndFeel.setColour (LookAndFeel::colour1Id, juce::Colour (c.accent));
 
-        const auto image = render (40, 40, c.name, [&] (juce::Graphics& g)
-                                   { lookAndFeel.drawCornerResizer (g, 40, 40, c.over, c.dragging); });
+        const auto image = render (40, 40, c.name, [&] (juce::Graphics& g) { lookAndFeel.drawCornerResizer (g, 40, 40, c.over, c.dragging); });
 
         std::vector<int> lineStarts;
 
@@ -156,7 +170,12 @@ TEST (LookAndFeel, TextButtonIsOutlinedInTheAccentAndPressWinsOverHover)
     // The accent is 0xFFFF0000: brighter (0.4) is 0xFFFF4848, darker (0.4)
     // 0xFFB60000; the text goes brighter (0.8) 0xFFFF7171 on hover and
     // brighter (0.6) 0xFFFF5F5F when pressed.
-    struct Case { juce::Button::ButtonState state; juce::uint32 outline, text; const char* name; };
+    struct Case
+    {
+        juce::Button::ButtonState state;
+        juce::uint32 outline, text;
+        const char* name;
+    };
 
     const Case cases[] = {
         { juce::Button::buttonNormal, 0xffff0000, 0xffff0000, "text-button-normal" },
@@ -193,8 +212,7 @@ TEST (LookAndFeel, TextButtonPressedWithoutHoverIsDarkerToo)
     juce::TextButton button ("Half");
     button.setBounds (0, 0, 100, 30);
 
-    const auto image = render (100, 30, "text-button-down", [&] (juce::Graphics& g)
-    {
+    const auto image = render (100, 30, "text-button-down", [&] (juce::Graphics& g) {
         lookAndFeel.drawButtonBackground (g, button, juce::Colours::blue, false, true);
         lookAndFeel.drawButtonText (g, button, false, true);
     });
@@ -207,7 +225,12 @@ TEST (LookAndFeel, TextButtonPressedWithoutHoverIsDarkerToo)
 TEST (LookAndFeel, ToggleButtonOutlineShowsStateAndHalfOpacityWhenDisabled)
 {
     // brighter (0.5) of the accent is 0xFFFF5555; half opacity is alpha 0x7F.
-    struct Case { bool on, down, enabled, parentEnabled; juce::uint32 outline; const char* name; };
+    struct Case
+    {
+        bool on, down, enabled, parentEnabled;
+        juce::uint32 outline;
+        const char* name;
+    };
 
     const Case cases[] = {
         { false, false, true, true, 0xff808080, "toggle-off" },
@@ -273,8 +296,7 @@ TEST (LookAndFeel, BubbleIsFilledAndOutlinedWithTheBubbleColours)
     const juce::Rectangle<float> body (10.0f, 10.0f, 200.0f, 150.0f);
     const juce::Point<float> tip (110.0f, 200.0f);
 
-    const auto image = render (220, 210, "bubble", [&] (juce::Graphics& g)
-                               { lookAndFeel.drawBubble (g, bubble, tip, body); });
+    const auto image = render (220, 210, "bubble", [&] (juce::Graphics& g) { lookAndFeel.drawBubble (g, bubble, tip, body); });
 
     EXPECT_TRUE (colourNear (image.getPixelAt (110, 80), juce::Colour (0xff202020), 0)) << "inside the body";
     EXPECT_GT (image.getPixelAt (10, 80).getGreen(), 200) << "left edge outlined";

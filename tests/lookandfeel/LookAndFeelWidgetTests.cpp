@@ -43,7 +43,14 @@ TEST (LookAndFeel, LabelDrawsOnlyItsTextInItsColour1)
 {
     // colour1Id of the label itself, else of the look-and-feel; the label's
     // text, background and outline colours and its enablement play no part.
-    struct Case { juce::uint32 labelColour1; bool enabled; bool editing; juce::uint32 expected; const char* name; };
+    struct Case
+    {
+        juce::uint32 labelColour1;
+        bool enabled;
+        bool editing;
+        juce::uint32 expected;
+        const char* name;
+    };
 
     const Case cases[] = {
         { 0, true, false, 0xffff0000, "label-accent" },
@@ -76,8 +83,7 @@ TEST (LookAndFeel, LabelDrawsOnlyItsTextInItsColour1)
             ASSERT_TRUE (label.isBeingEdited());
         }
 
-        const auto image = render (120, 30, c.name, [&] (juce::Graphics& g)
-                                   { lookAndFeel.drawLabel (g, label); });
+        const auto image = render (120, 30, c.name, [&] (juce::Graphics& g) { lookAndFeel.drawLabel (g, label); });
 
         EXPECT_EQ (countInk (image, { 0, 0, 120, 2 }), 0) << c.name << ": no outline or background";
         EXPECT_EQ (countInk (image, { 0, 0, 3, 30 }), 0) << c.name;
@@ -92,7 +98,10 @@ TEST (LookAndFeel, LabelFitsAsManyLinesAsItsTextAreaHoldsFontHeights)
 {
     // A border of 2 on every side and a 14-pixel font: a 32-pixel label has
     // room for 2 lines, a 46-pixel one for 3, a 20-pixel one for 1.
-    struct Case { int height, lines; };
+    struct Case
+    {
+        int height, lines;
+    };
 
     for (const auto c : { Case { 32, 2 }, Case { 46, 3 }, Case { 20, 1 }, Case { 10, 1 } })
     {
@@ -105,8 +114,7 @@ TEST (LookAndFeel, LabelFitsAsManyLinesAsItsTextAreaHoldsFontHeights)
         label.setBounds (0, 0, 70, c.height);
 
         const auto name = "label-lines-" + juce::String (c.height);
-        const auto image = render (70, c.height, name, [&] (juce::Graphics& g)
-                                   { lookAndFeel.drawLabel (g, label); });
+        const auto image = render (70, c.height, name, [&] (juce::Graphics& g) { lookAndFeel.drawLabel (g, label); });
 
         EXPECT_EQ (countInkBands (image), c.lines) << name;
         label.setLookAndFeel (nullptr);
@@ -190,7 +198,13 @@ TEST (LookAndFeel, RotaryArcFillsFromTheStartOrWithUniFromTheMiddle)
     // (0.5 to 0.6) of the arc.
     const float lowerLeft = 1.45f * pi, upperLeft = 1.85f * pi, upperRight = 2.15f * pi;
 
-    struct Case { double value; bool uni; bool lowerLeftFilled, upperLeftFilled, upperRightFilled; const char* name; };
+    struct Case
+    {
+        double value;
+        bool uni;
+        bool lowerLeftFilled, upperLeftFilled, upperRightFilled;
+        const char* name;
+    };
 
     const Case cases[] = {
         { 0.25, false, true, false, false, "rotary-quarter" },

@@ -30,15 +30,14 @@ const juce::StringArray sixChoices { "a", "b", "c", "d", "e", "f" };
 
 TEST (Parameter, DisplayTexts)
 {
-    struct Case { const char* kind; float value; const char* text; };
+    struct Case
+    {
+        const char* kind;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { "mix", 0.125f, "88/12" }, { "mix", 0.135f, "86/14" }, { "mix", 1.0f, "0/100" }, { "mix", 0.0f, "100/0" },
-        { "mix", 0.25f, "75/25" }, { "mix", 0.5f, "50/50" },
-        { "percent", 0.123f, "12.3%" }, { "percent", 1.0f, "100.0%" }, { "percent", 0.0f, "0.0%" }, { "percent", 0.5f, "50.0%" },
-        { "onoff", 0.1f, "On" }, { "onoff", 0.0f, "Off" }, { "onoff", 1.0f, "On" },
-        { "choices", 0.2f, "b" }, { "choices", 1.0f, "f" }, { "choices", 0.0f, "a" }, { "choices", 0.3f, "c" },
-        { "plain0to5", 0.6f, "3.0" }, { "plain0to1", 0.125f, "0.13" }, { "plain0to1", 0.5f, "0.5" },
-        { "wideChoices", 0.9f, "" },   // index 9 of six choices
+        { "mix", 0.125f, "88/12" }, { "mix", 0.135f, "86/14" }, { "mix", 1.0f, "0/100" }, { "mix", 0.0f, "100/0" }, { "mix", 0.25f, "75/25" }, { "mix", 0.5f, "50/50" }, { "percent", 0.123f, "12.3%" }, { "percent", 1.0f, "100.0%" }, { "percent", 0.0f, "0.0%" }, { "percent", 0.5f, "50.0%" }, { "onoff", 0.1f, "On" }, { "onoff", 0.0f, "Off" }, { "onoff", 1.0f, "On" }, { "choices", 0.2f, "b" }, { "choices", 1.0f, "f" }, { "choices", 0.0f, "a" }, { "choices", 0.3f, "c" }, { "plain0to5", 0.6f, "3.0" }, { "plain0to1", 0.125f, "0.13" }, { "plain0to1", 0.5f, "0.5" }, { "wideChoices", 0.9f, "" }, // index 9 of six choices
     };
 
     for (const auto& c : cases)
@@ -46,12 +45,18 @@ TEST (Parameter, DisplayTexts)
         const juce::String kind (c.kind);
         std::unique_ptr<ExoAudioParameter> p;
 
-        if (kind == "mix")              p = std::make_unique<ostrel::MixParameter> ("p", "P", 0.0f, 0.0f, 1.0f, 0.01f);
-        else if (kind == "percent")     p = std::make_unique<ostrel::PercentParameter> ("p", "P", 0.0f, 0.0f, 1.0f);
-        else if (kind == "onoff")       p = std::make_unique<ostrel::OnOffParameter> ("p", "P", 0.0f, 0.0f, 1.0f);
-        else if (kind == "plain0to5")   p = std::make_unique<ExoAudioParameter> ("p", "P", 0.0f, 0.0f, 5.0f, 1.0f);
-        else if (kind == "plain0to1")   p = std::make_unique<ExoAudioParameter> ("p", "P", 0.0f, 0.0f, 1.0f);
-        else                            p = std::make_unique<ExoAudioParameter> ("p", "P", 0.0f, 0.0f, kind == "wideChoices" ? 10.0f : 5.0f, 1.0f);
+        if (kind == "mix")
+            p = std::make_unique<ostrel::MixParameter> ("p", "P", 0.0f, 0.0f, 1.0f, 0.01f);
+        else if (kind == "percent")
+            p = std::make_unique<ostrel::PercentParameter> ("p", "P", 0.0f, 0.0f, 1.0f);
+        else if (kind == "onoff")
+            p = std::make_unique<ostrel::OnOffParameter> ("p", "P", 0.0f, 0.0f, 1.0f);
+        else if (kind == "plain0to5")
+            p = std::make_unique<ExoAudioParameter> ("p", "P", 0.0f, 0.0f, 5.0f, 1.0f);
+        else if (kind == "plain0to1")
+            p = std::make_unique<ExoAudioParameter> ("p", "P", 0.0f, 0.0f, 1.0f);
+        else
+            p = std::make_unique<ExoAudioParameter> ("p", "P", 0.0f, 0.0f, kind == "wideChoices" ? 10.0f : 5.0f, 1.0f);
 
         if (kind.contains ("hoices"))
         {
@@ -98,11 +103,14 @@ TEST (Parameter, ValueForTextIsTheNumberAsWritten)
 
 TEST (Parameter, DefaultsAreNormalisedAndClampedIntoTheRange)
 {
-    struct Case { float def, min, max, normalised, ranged; };
+    struct Case
+    {
+        float def, min, max, normalised, ranged;
+    };
     const Case cases[] = {
-        { 0.0f, 0.01f, 1.0f, 0.0f, 0.01f },   // below the minimum
+        { 0.0f, 0.01f, 1.0f, 0.0f, 0.01f }, // below the minimum
         { 1.0f, 0.0f, 5.0f, 0.2f, 1.0f },
-        { 7.0f, 0.0f, 5.0f, 1.0f, 5.0f },     // above the maximum
+        { 7.0f, 0.0f, 5.0f, 1.0f, 5.0f }, // above the maximum
         { 0.5f, 0.0f, 1.0f, 0.5f, 0.5f },
     };
 
@@ -122,15 +130,20 @@ TEST (Parameter, SetValueCallsEveryCallbackInBindingOrderOnlyOnChange)
     p.callbacks.add ([&calls] (float v) { calls.push_back ({ 1, v }); });
     p.callbacks.add ([&calls] (float v) { calls.push_back ({ 2, v }); });
 
-    struct Step { float value; bool changes; };
+    struct Step
+    {
+        float value;
+        bool changes;
+    };
     const Step steps[] = {
-        { 0.3f, true }, { 0.3f, false },           // the same value twice: one call
+        { 0.3f, true },
+        { 0.3f, false }, // the same value twice: one call
         { 0.2f, true },
-        { 0.2f + 1e-20f, false },                  // closer than the double epsilon
+        { 0.2f + 1e-20f, false }, // closer than the double epsilon
         { std::numeric_limits<float>::quiet_NaN(), false },
         { std::numeric_limits<float>::infinity(), false },
         { -std::numeric_limits<float>::infinity(), false },
-        { 1.5f, true },                            // stored unclamped
+        { 1.5f, true }, // stored unclamped
         { 0.0f, true },
     };
 
@@ -206,7 +219,7 @@ TEST (Parameter, ListenersMayLeaveDuringTheWalk)
     CountingListener stays;
     Leaving leaves;
     p.listeners.add (&stays);
-    p.listeners.add (&leaves);   // called first: the last added goes first
+    p.listeners.add (&leaves); // called first: the last added goes first
     p.setValue (0.5f);
     runMessageLoop();
     EXPECT_EQ (leaves.changes, 1);

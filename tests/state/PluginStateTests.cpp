@@ -87,12 +87,17 @@ TEST (PluginState, StringParametersMayRepeatANameAndRememberTheirDefault)
 
 TEST (FloatArrayParameter, TextForms)
 {
-    struct Case { bool decimal; std::vector<float> v; const char* text; };
+    struct Case
+    {
+        bool decimal;
+        std::vector<float> v;
+        const char* text;
+    };
     const Case cases[] = {
         { true, { 0.5f, 0.25f, 1.0f, 0.0f }, "0.5,0.25,1,0" },
         { false, { 0.5f, 0.25f, 1.0f, 0.0f }, "50,25,100,0" },
         { true, { 1.0f / 3.0f, -2.5f, 100.0f, 1234567.0f }, "0.333333,-2.5,100,1.23457e+06" },
-        { false, { 0.299f, -0.5f, 2.0f, 0.001f }, "29,-50,200,0" },   // truncated toward zero
+        { false, { 0.299f, -0.5f, 2.0f, 0.001f }, "29,-50,200,0" }, // truncated toward zero
     };
 
     for (const auto& c : cases)
@@ -106,7 +111,13 @@ TEST (FloatArrayParameter, TextForms)
 
 TEST (FloatArrayParameter, ReadingText)
 {
-    struct Case { bool decimal; const char* text; std::vector<float> expected; int notifications; };
+    struct Case
+    {
+        bool decimal;
+        const char* text;
+        std::vector<float> expected;
+        int notifications;
+    };
     const Case cases[] = {
         { true, "1,2", { 1.0f, 2.0f, 0.5f, 0.5f }, 1 },
         { true, "1,2,3,4,5,6", { 1.0f, 2.0f, 3.0f, 4.0f }, 1 },
@@ -149,7 +160,12 @@ TEST (PluginState, SequencerStartsEmpty)
 
 TEST (PluginState, OptionsMenuResultsRecordMidiLearnRequests)
 {
-    struct Case { int item; bool learn; bool unlearn; };
+    struct Case
+    {
+        int item;
+        bool learn;
+        bool unlearn;
+    };
 
     for (const auto c : { Case { 1, true, false }, Case { 2, false, true }, Case { 3, false, false }, Case { 0, false, false } })
     {
@@ -201,8 +217,7 @@ namespace
 {
 struct BareProcessor : ostrel::ExoAudioProcessor
 {
-    BareProcessor() : ostrel::ExoAudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                                  .withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+    BareProcessor() : ostrel::ExoAudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo()).withOutput ("Output", juce::AudioChannelSet::stereo())) {}
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
@@ -242,6 +257,7 @@ TEST (ProcessorBase, FreshState)
     // Linux's common application data folder is /opt; nothing creates the folder.
     EXPECT_EQ (processor.pluginState.dataFolder.getFullPathName(),
                juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-                   .getChildFile ("Application Support/OstrelVST").getFullPathName());
+                   .getChildFile ("Application Support/OstrelVST")
+                   .getFullPathName());
     EXPECT_EQ (processor.pluginState.dataFolder.getFullPathName(), "/opt/Application Support/OstrelVST");
 }

@@ -73,7 +73,7 @@ TEST (StateChunk, ARestoredProcessorSoundsTheSame)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (restored.processor.getParameters()[i]->getValue(), original.processor.getParameters()[i]->getValue()) << i;
 
-    original.processor.prepareToPlay (44100.0, 512);   // both start from settled ramps
+    original.processor.prepareToPlay (44100.0, 512); // both start from settled ramps
     restored.processor.prepareToPlay (44100.0, 512);
     const auto input = testSignal (3 * 44100);
     EXPECT_EQ (restored.render (input), original.render (input));
@@ -137,18 +137,23 @@ TEST (StateChunk, ChunksThatHoldNoDocumentChangeNothing)
     auto swapped = good;
     std::swap (static_cast<char*> (swapped.getData())[0], static_cast<char*> (swapped.getData())[3]);
 
-    auto notUtf8 = good;   // two bytes that no UTF-8 text holds, inside the preset name
+    auto notUtf8 = good; // two bytes that no UTF-8 text holds, inside the preset name
     static_cast<char*> (notUtf8.getData())[8 + goodText.indexOf ("Init")] = (char) 0xff;
     static_cast<char*> (notUtf8.getData())[9 + goodText.indexOf ("Init")] = (char) 0xfe;
 
     juce::MemoryBlock nested;
     {
         juce::String text ("<PluginState mix=\"0.25\">");
-        for (int i = 0; i < 100000; ++i) text << "<a>";
+        for (int i = 0; i < 100000; ++i)
+            text << "<a>";
         nested = chunkAround (text);
     }
 
-    struct Case { const char* name; juce::MemoryBlock chunk; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+    };
     const Case cases[] = {
         { "empty", juce::MemoryBlock() },
         { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
@@ -189,7 +194,7 @@ TEST (StateChunk, DeclaredLengthsBeyondTheBytesReadWhatIsPresent)
     for (const juce::int64 extra : { 100LL, 1LL << 30, 0x7fffffffLL - (juce::int64) text.getNumBytesAsUTF8() })
     {
         auto chunk = chunkAround (text, (juce::int64) text.getNumBytesAsUTF8() + extra);
-        chunk.setSize (chunk.getSize() - 1);   // and no terminating zero either
+        chunk.setSize (chunk.getSize() - 1); // and no terminating zero either
         CorvaneLoopAudioProcessor processor;
         load (processor, chunk);
         EXPECT_EQ (processor.getParameters()[3]->getValue(), 0.8f) << extra;
@@ -255,7 +260,11 @@ TEST (StateChunk, DamagedDocumentsChangeNothing)
     };
     const auto childStart = saved.indexOf ("<SeqPreset");
 
-    struct Case { const char* name; juce::String text; };
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+    };
     const Case cases[] = {
         { "cut after the root's name", "<PluginState" },
         { "cut after the root's name and a space", "<PluginState " },
@@ -308,7 +317,11 @@ TEST (StateChunk, CompleteDocumentsLoadAsBefore)
     const auto saved = textOf (chunkOf (source));
     const auto expected = valuesOf (source);
 
-    struct Case { const char* name; juce::String text; };
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+    };
     const Case cases[] = {
         { "as saved", saved },
         { "with an XML declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + saved },

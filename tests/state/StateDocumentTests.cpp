@@ -84,7 +84,11 @@ TEST (StateDocument, LoadAppliesValuesInOrderBetweenTheListeners)
 
 TEST (StateDocument, OldDocumentsPassEveryValueThroughTheLegacyHook)
 {
-    struct Case { const char* version; bool old; };
+    struct Case
+    {
+        const char* version;
+        bool old;
+    };
 
     for (const auto c : { Case { nullptr, true }, Case { "0", true }, Case { "3", false }, Case { "abc", true } })
     {
@@ -121,17 +125,22 @@ TEST (StateDocument, AbsentValuesTakeTheirDefaults)
 
 TEST (StateDocument, NamesAndValues)
 {
-    struct Case { const char* document; bool loads; float loop; };
+    struct Case
+    {
+        const char* document;
+        bool loads;
+        float loop;
+    };
     const Case cases[] = {
         { R"(<PluginState loop="0.6"/>)", true, 0.6f },
-        { R"(<pluginstate loop="0.6"/>)", true, 0.6f },       // the root's tag ignores case
+        { R"(<pluginstate loop="0.6"/>)", true, 0.6f }, // the root's tag ignores case
         { R"(<PLUGINSTATE loop="0.6"/>)", true, 0.6f },
-        { R"(<PluginState LOOP="0.6"/>)", true, 0.2f },       // attribute names do not: loop is absent
-        { R"(<PluginState loop="1.5"/>)", true, 1.5f },       // applied unclamped
+        { R"(<PluginState LOOP="0.6"/>)", true, 0.2f }, // attribute names do not: loop is absent
+        { R"(<PluginState loop="1.5"/>)", true, 1.5f }, // applied unclamped
         { R"(<PluginState loop="-0.5"/>)", true, -0.5f },
-        { R"(<PluginState loop="abc"/>)", true, 0.0f },       // not a number reads as 0
+        { R"(<PluginState loop="abc"/>)", true, 0.0f }, // not a number reads as 0
         { R"(<PluginState loop=" 0.4xyz"/>)", true, 0.4f },
-        { R"(<PluginState loop="nan"/>)", true, 0.4f },       // non-finite values are ignored: unchanged
+        { R"(<PluginState loop="nan"/>)", true, 0.4f }, // non-finite values are ignored: unchanged
         { R"(<PluginState loop="inf"/>)", true, 0.4f },
         { R"(<PluginState loop="1e999"/>)", true, 0.4f },
         { R"(<State loop="0.6"/>)", false, 0.4f },
@@ -154,11 +163,17 @@ TEST (StateDocument, NamesAndValues)
 
 TEST (StateDocument, SequencerVersions)
 {
-    struct Case { const char* element; int steps; int numSteps; int version; };
+    struct Case
+    {
+        const char* element;
+        int steps;
+        int numSteps;
+        int version;
+    };
     const Case cases[] = {
         { R"(<SeqPreset Version="2" Seq="1,2,0.5,1,3,4,0.25,0"/>)", 2, 16, 2 },
-        { R"(<SeqPreset Version="2" Seq="1,2,0.5,1,3,4"/>)", 1, 16, 2 },      // six tokens: one step, the rest ignored
-        { R"(<SeqPreset Seq="1,2,0.5,1,3,4"/>)", 2, 16, 1 },                  // no version: groups of three
+        { R"(<SeqPreset Version="2" Seq="1,2,0.5,1,3,4"/>)", 1, 16, 2 }, // six tokens: one step, the rest ignored
+        { R"(<SeqPreset Seq="1,2,0.5,1,3,4"/>)", 2, 16, 1 }, // no version: groups of three
         { R"(<SeqPreset Version="7" Seq="1,2,0.5" Steps="8"/>)", 1, 8, 7 },
         { R"(<seqpreset Version="2" Seq=""/>)", 0, 16, 2 },
     };
@@ -271,7 +286,7 @@ TEST (ModulationMatrix, RowChanges)
     EXPECT_EQ (matrix.rows[0]->destination, 0);
     EXPECT_EQ (matrix.rows[0]->destinationName, "None");
 
-    matrix.setRow (4, 1, 1, "A", "B");   // outside the matrix: ignored
+    matrix.setRow (4, 1, 1, "A", "B"); // outside the matrix: ignored
     matrix.setDestinationForRow (-1, 0, "B");
 }
 

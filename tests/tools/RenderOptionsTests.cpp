@@ -50,7 +50,16 @@ TEST (RenderOptions, EffectSettingsInTheParametersUnits)
 
 TEST (RenderOptions, AcceptedValues)
 {
-    struct Case { const char* args; int loop; double bpm; int numerator; int denominator; int block; juce::int64 start; };
+    struct Case
+    {
+        const char* args;
+        int loop;
+        double bpm;
+        int numerator;
+        int denominator;
+        int block;
+        juce::int64 start;
+    };
     const Case cases[] = {
         { "--loop 0", 0, 120, 4, 4, 512, 0 },
         { "--loop 5", 5, 120, 4, 4, 512, 0 },
@@ -77,7 +86,11 @@ TEST (RenderOptions, AcceptedValues)
 
 TEST (RenderOptions, RefusedArguments)
 {
-    struct Case { const char* args; const char* mentions; };
+    struct Case
+    {
+        const char* args;
+        const char* mentions;
+    };
     const Case cases[] = {
         { "--out x.wav", "--demo" },
         { "--demo", "--out" },

@@ -57,7 +57,7 @@ void runInput (const std::function<void()>& script)
 juce::String at (juce::Point<int> p)
 {
     return "mousemove " + juce::String (p.x + 1) + " " + juce::String (p.y)
-         + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
+        + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
 }
 
 /** A film strip of a knob: an arc that grows with the frame number. */
