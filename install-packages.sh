@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config           # toolchain
+    clang-format                        # the layout check of the sources
+    libx11-dev                          # the VST2 test host's editor window
     juce-modules-source                 # JUCE 7.0.5 with its CMake support
     fst-dev                             # the VST2 interface for JUCE's VST2 client
     libgtest-dev libbenchmark-dev       # tests and benchmarks

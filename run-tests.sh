@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test: the unit
-# tests, the controls in a real window driven by real X input events, the
-# tests of the built plug-ins in their hosts, the unit and window tests once
-# more under AddressSanitizer and UndefinedBehaviorSanitizer, and a minute of
-# fuzzing of the host state chunk.
+# Installs what is needed, checks the layout of the sources, builds
+# everything and runs every test: the unit tests, the controls and the
+# plug-in's window driven by real X input events, the tests of the built
+# plug-ins in their hosts, the unit and window tests once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a minute of fuzzing of
+# the host state chunk.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./install-packages.sh
 jobs="$(nproc)"
+
+# Every C++ file laid out as .clang-format says (clang-format -i fixes it).
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 # A virtual display with a 24-bit screen, large enough for the test windows.
 display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
