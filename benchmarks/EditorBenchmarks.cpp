@@ -21,12 +21,22 @@ struct EditorSetup
     CorvaneLoopAudioProcessor processor;
 };
 
+// Cold: the first editor of a process, which decodes the built-in skin.
+// Warm: another editor while the decoded images are still cached.
 void openEditor (benchmark::State& state)
 {
     EditorSetup setup;
+    const bool cold = state.range (0) != 0;
 
     for (auto _ : state)
     {
+        if (cold)
+        {
+            state.PauseTiming();
+            juce::ImageCache::releaseUnusedImages();
+            state.ResumeTiming();
+        }
+
         CorvaneLoopAudioProcessorEditor editor (setup.processor);
         benchmark::DoNotOptimize (&editor);
     }
@@ -68,6 +78,6 @@ void repaintKnob (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (openEditor)->ArgName ("cold")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintEditor)->Arg (1252)->Arg (626)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintKnob)->Unit (benchmark::kMillisecond);
