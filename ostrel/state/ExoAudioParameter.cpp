@@ -136,7 +136,7 @@ void ExoAudioParameter::updateControls (juce::Slider* s, juce::Button* b, juce::
     else if (b != nullptr)
         b->setToggleState (ranged != 0.0f, juce::sendNotification);
     else if (c != nullptr)
-        c->setSelectedId ((int) roundHalfEven (ranged) + (comboIdStartsAtOne ? 1 : 0), juce::sendNotification);
+        c->setSelectedId (comboItemId(), juce::sendNotification);
 }
 
 //==============================================================================
@@ -242,15 +242,7 @@ void ExoAudioParameter::bind (juce::ComboBox* box, bool notify)
 
     notifyControls = notify;
     comboBox = box;
-    box->setName (name);
-
-    if (notifyControls)
-    {
-        box->addMouseListener (this, false);
-        box->setSelectedId ((int) roundHalfEven (rangedFromRange()) + (comboIdStartsAtOne ? 1 : 0), juce::sendNotification);
-    }
-
-    box->addListener (this);
+    attachComboBox (*box, notifyControls);
 }
 
 void ExoAudioParameter::bindLinked (juce::ComboBox* box)
@@ -259,10 +251,27 @@ void ExoAudioParameter::bindLinked (juce::ComboBox* box)
         return;
 
     linkedComboBox = box;
-    box->setName (name);
-    box->addMouseListener (this, false);
-    box->setSelectedId ((int) roundHalfEven (rangedFromRange()) + (comboIdStartsAtOne ? 1 : 0), juce::sendNotification);
-    box->addListener (this);
+    attachComboBox (*box, true);
+}
+
+// The box reports a changed selection later, asynchronously: by then the
+// parameter listens, and writes itself back from the item.
+void ExoAudioParameter::attachComboBox (juce::ComboBox& box, bool showValue)
+{
+    box.setName (name);
+
+    if (showValue)
+    {
+        box.addMouseListener (this, false);
+        box.setSelectedId (comboItemId(), juce::sendNotification);
+    }
+
+    box.addListener (this);
+}
+
+int ExoAudioParameter::comboItemId() const
+{
+    return (int) roundHalfEven (rangedFromRange()) + (comboIdStartsAtOne ? 1 : 0);
 }
 
 void ExoAudioParameter::removeAnyListeners()

@@ -166,6 +166,8 @@ private:
     float rangedFromRange() const;
     void updateControls (juce::Slider*, juce::Button*, juce::ComboBox*);
     void writeFromControl (float rangedValue, bool withGesture);
+    void attachComboBox (juce::ComboBox& box, bool showValue);
+    int comboItemId() const;
     void showValueBubble (juce::Slider&);
     void updateValueBubble();
     void showOptions (const juce::MouseEvent&);

@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostView.h"
 #include "MouseEvents.h"
 #include "ostrel/controls/ParameterOptionsMenu.h"
 #include "ostrel/controls/Knob.h"
@@ -24,25 +25,6 @@ bool haveDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
-
-/** What the host hears of a parameter, and what its DSP callback sees. */
-struct HostView : juce::AudioProcessorParameter::Listener
-{
-    explicit HostView (ostrel::ExoAudioParameter& p) : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-
-    ~HostView() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float v) override { hostValues.push_back (v); }
-
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    ostrel::ExoAudioParameter& parameter;
-    std::vector<float> hostValues;
-    int begins = 0, ends = 0;
-};
 
 /** A processor whose parameters record what their DSP callbacks receive. */
 struct BindingRig
@@ -128,12 +110,12 @@ TEST (Binding, DraggingAKnobIsOneGestureWithAValuePerStep)
     EXPECT_EQ (host.ends, 1);
     const std::vector<float> expected { 0.9f, 0.8f, 0.7f, 0.6f };
     ASSERT_EQ (rig.dspValues[MIX].size(), expected.size());
-    ASSERT_EQ (host.hostValues.size(), expected.size());
+    ASSERT_EQ (host.values.size(), expected.size());
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_NEAR (rig.dspValues[MIX][i], expected[i], 1e-6f) << i;
-        EXPECT_NEAR (host.hostValues[i], expected[i], 1e-6f) << i;
+        EXPECT_NEAR (host.values[i], expected[i], 1e-6f) << i;
     }
 
     EXPECT_NEAR (mix.getValue(), 0.6f, 1e-6f);
@@ -166,7 +148,7 @@ TEST (Binding, DoubleClickResetsThroughTheSlidersNotification)
     runMessageLoop();
     EXPECT_EQ (mix.getValue(), 1.0f);
     EXPECT_EQ (rig.dspValues[MIX].back(), 1.0f);
-    EXPECT_EQ (host.hostValues.size(), 1u);
+    EXPECT_EQ (host.values.size(), 1u);
     EXPECT_EQ (host.begins, 0) << "the reset opens no gesture of its own";
     mix.linkedSlider = nullptr;
 }
@@ -311,7 +293,7 @@ TEST (Binding, AButtonSwitchesTheParameterWithAGesture)
     EXPECT_EQ (rig.dspValues[REVERSE], std::vector<float> { 0.0f });
     EXPECT_EQ (host.begins, 1);
     EXPECT_EQ (host.ends, 1);
-    EXPECT_EQ (host.hostValues, std::vector<float> { 0.0f });
+    EXPECT_EQ (host.values, std::vector<float> { 0.0f });
 
     // The host switches it back: the button follows on the next turn,
     // without writing anything itself.

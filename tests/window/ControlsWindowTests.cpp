@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostView.h"
 #include "ImageTestHelpers.h"
 #include "ostrel/controls/Knob.h"
 #include "plugin/GifButton.h"
@@ -81,18 +82,6 @@ juce::Image knobStrip (int size, int frames, juce::Colour colour)
 
     return strip;
 }
-
-struct HostView : juce::AudioProcessorParameter::Listener
-{
-    explicit HostView (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~HostView() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float v) override { values.push_back (v); }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    std::vector<float> values;
-    int begins = 0, ends = 0;
-};
 
 /** A window holding the controls as the editor binds them: the Dry/Wet and
     Fade knobs, the on/off button, and a knob on "loop" whose options menu
