@@ -274,7 +274,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    const juce::String folderName (juce::CharPointer_UTF8 (argv[argc - 1]));
+    const auto folderName = juce::String::fromUTF8 (argv[argc - 1]);
 
     if (folderName.isEmpty() || folderName.startsWith ("-"))
         return fail ("expected a folder, not \"" + folderName + "\"");
