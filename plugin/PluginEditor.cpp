@@ -14,8 +14,8 @@ CorvaneLoopAudioProcessorEditor::CorvaneLoopAudioProcessorEditor (CorvaneLoopAud
 
 CorvaneLoopAudioProcessorEditor::~CorvaneLoopAudioProcessorEditor()
 {
-    // The base deletes the corner and the content; the look-and-feel stays
-    // with the processor.
+    // The corner and the content go while the look-and-feel is still
+    // installed, then the editor lets go of it: the processor keeps it.
     resizer.reset();
     contentComponent.reset();
     setLookAndFeel (nullptr);

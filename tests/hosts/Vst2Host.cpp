@@ -400,6 +400,18 @@ void printInt (const char* key, long long value)
     std::printf ("%s=%lld\n", key, value);
 }
 
+/** Opens the plug-in and tells it the sample rate and block size, which the
+    host's answers to the plug-in report too. */
+void openAt (LoadedPlugin& plugin, double sampleRate, int blockSize)
+{
+    hostState.sampleRate = sampleRate;
+    hostState.blockSize = blockSize;
+
+    plugin.open();
+    plugin.dispatch (effSetSampleRate, 0, 0, nullptr, static_cast<float> (sampleRate));
+    plugin.dispatch (effSetBlockSize, 0, blockSize);
+}
+
 int describe (const char* path)
 {
     LoadedPlugin plugin;
@@ -410,12 +422,7 @@ int describe (const char* path)
         return exitLoadFailure;
     }
 
-    hostState.sampleRate = 44100.0;
-    hostState.blockSize = 512;
-
-    plugin.open();
-    plugin.dispatch (effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    plugin.dispatch (effSetBlockSize, 0, 512);
+    openAt (plugin, 44100.0, 512);
 
     AEffect* effect = plugin.effect;
 
@@ -867,12 +874,7 @@ int render (int argc, char** argv)
         }
     }
 
-    hostState.sampleRate = options.sampleRate;
-    hostState.blockSize = options.blockSize;
-
-    plugin.open();
-    plugin.dispatch (effSetSampleRate, 0, 0, nullptr, static_cast<float> (options.sampleRate));
-    plugin.dispatch (effSetBlockSize, 0, options.blockSize);
+    openAt (plugin, options.sampleRate, options.blockSize);
 
     if (! options.loadState.empty())
     {
@@ -1605,12 +1607,7 @@ int editor (int argc, char** argv)
         return exitLoadFailure;
     }
 
-    hostState.sampleRate = 44100.0;
-    hostState.blockSize = 512;
-
-    plugin.open();
-    plugin.dispatch (effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    plugin.dispatch (effSetBlockSize, 0, 512);
+    openAt (plugin, 44100.0, 512);
 
     if (! chunk.empty())
         plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (chunk.size()), chunk.data());
