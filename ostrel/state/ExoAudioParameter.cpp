@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 #include "ListenerWalk.h"
 #include "NumberText.h"
@@ -75,7 +76,7 @@ juce::String ExoAudioParameter::getLabel() const { return {}; }
 
 float ExoAudioParameter::rangedFromRange() const
 {
-    return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, getValue()));
+    return rangedFrom (getValue());
 }
 
 float ExoAudioParameter::getRangedValue()
@@ -86,7 +87,7 @@ float ExoAudioParameter::getRangedValue()
     return rangedFromRange();
 }
 
-juce::String ExoAudioParameter::getText (float, int) const
+juce::String ExoAudioParameter::getText (float normalised, int) const
 {
     if (slider != nullptr && ! slider->isEnabled())
         return "Disabled";
@@ -94,10 +95,12 @@ juce::String ExoAudioParameter::getText (float, int) const
     if (parameterType != nullptr)
         return parameterType->getTypeText();
 
-    if (comboBox != nullptr)
+    // The combo box shows the current value only; other values are described
+    // from the choices like any stepped parameter.
+    if (comboBox != nullptr && normalised == getValue())
         return comboBox->getText();
 
-    const float ranged = rangedFromRange();
+    const float ranged = rangedFrom (normalised);
 
     if (hasChoices)
     {
@@ -110,7 +113,76 @@ juce::String ExoAudioParameter::getText (float, int) const
 
 float ExoAudioParameter::getValueForText (const juce::String& text) const
 {
-    return (float) text.getDoubleValue();
+    const auto trimmed = text.trim();
+
+    if (hasChoices)
+    {
+        for (int i = 0; i < choices.size(); ++i)
+            if (choices[i].trim().equalsIgnoreCase (trimmed))
+                return normalisedFrom ((float) i);
+
+        return getValue();
+    }
+
+    if (const auto number = readNumber (trimmed, {}))
+        return normalisedFrom ((float) *number);
+
+    return getValue();
+}
+
+bool ExoAudioParameter::isDiscrete() const
+{
+    return hasChoices && choices.size() >= 2;
+}
+
+int ExoAudioParameter::getNumSteps() const
+{
+    return isDiscrete() ? choices.size() : juce::AudioProcessorParameter::getNumSteps();
+}
+
+juce::StringArray ExoAudioParameter::getAllValueStrings() const
+{
+    return isDiscrete() ? choices : juce::StringArray();
+}
+
+float ExoAudioParameter::rangedFrom (float normalised) const
+{
+    return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised));
+}
+
+float ExoAudioParameter::normalisedFrom (float ranged) const
+{
+    return range.convertTo0to1 (juce::jlimit (range.start, range.end, ranged));
+}
+
+bool ExoAudioParameter::showsOn (float ranged) const
+{
+    // A two-state parameter is on when its value rounds to on, as the audio
+    // path takes it; any other parameter is on when it is not zero.
+    return isBoolean() ? roundHalfEven (ranged) != 0.0 : ranged != 0.0f;
+}
+
+std::optional<double> ExoAudioParameter::readNumber (const juce::String& text, const juce::String& unit)
+{
+    // An optional sign, digits with an optional point and exponent (read the
+    // same in every locale), then optionally the unit. Anything else, or
+    // anything more, is not a number.
+    auto body = text.trim();
+
+    if (unit.isNotEmpty() && body.endsWithIgnoreCase (unit))
+        body = body.dropLastCharacters (unit.length()).trimEnd();
+
+    if (body.startsWithChar ('+'))
+        body = body.substring (1);
+
+    const auto utf8 = body.toStdString();
+    double result = 0.0;
+    const auto [end, error] = std::from_chars (utf8.data(), utf8.data() + utf8.size(), result);
+
+    if (error != std::errc() || end != utf8.data() + utf8.size() || ! std::isfinite (result))
+        return std::nullopt;
+
+    return result;
 }
 
 //==============================================================================
@@ -134,7 +206,7 @@ void ExoAudioParameter::updateControls (juce::Slider* s, juce::Button* b, juce::
     if (s != nullptr)
         s->setValue (ranged, juce::dontSendNotification);
     else if (b != nullptr)
-        b->setToggleState (ranged != 0.0f, juce::sendNotification);
+        b->setToggleState (showsOn (ranged), juce::sendNotification);
     else if (c != nullptr)
         c->setSelectedId (comboItemId(), juce::sendNotification);
 }
@@ -229,7 +301,7 @@ void ExoAudioParameter::bind (juce::Button* b, bool notify)
     if (notifyControls)
     {
         b->addMouseListener (this, false);
-        b->setToggleState (getValue() != 0.0f, juce::sendNotification);
+        b->setToggleState (showsOn (rangedFromRange()), juce::sendNotification);
     }
 
     b->addListener (this);
@@ -313,7 +385,7 @@ void ExoAudioParameter::removeAnyListeners()
 juce::String ExoAudioParameter::getDisplayText()
 {
     return getName (std::numeric_limits<int>::max()) + ": "
-        + (comboBox != nullptr ? comboBox->getText() : getText (getRangedValue(), 2));
+        + (comboBox != nullptr ? comboBox->getText() : getText (getValue(), 2));
 }
 
 void ExoAudioParameter::showValueBubble (juce::Slider& target)
@@ -393,25 +465,77 @@ void ExoAudioParameter::handleOptionsMenuResult (ParameterOptionsMenu& options, 
 }
 
 //==============================================================================
-juce::String MixParameter::getText (float, int) const
+juce::String MixParameter::getText (float normalised, int) const
 {
     // Values outside 0..1 can arrive unclamped (from a state document); keep
     // the conversion to int defined for any of them.
-    const auto wet = (int) juce::jlimit (-1.0e9, 1.0e9, roundHalfEven ((double) getValue() * 100.0));
+    const auto wet = (int) juce::jlimit (-1.0e9, 1.0e9, roundHalfEven ((double) normalised * 100.0));
     return juce::String (100 - wet) + "/" + juce::String (wet);
 }
 
-juce::String PercentParameter::getText (float, int) const
+float MixParameter::getValueForText (const juce::String& text) const
+{
+    // "dry/wet" as the text shows it, or the wet share alone in percent.
+    const auto trimmed = text.trim();
+
+    if (trimmed.containsChar ('/'))
+    {
+        const auto dry = readNumber (trimmed.upToFirstOccurrenceOf ("/", false, false), "%");
+        const auto wet = readNumber (trimmed.fromFirstOccurrenceOf ("/", false, false), "%");
+
+        if (dry && wet && *dry >= 0.0 && *wet >= 0.0 && *dry + *wet > 0.0)
+            return normalisedFrom ((float) (*wet / (*dry + *wet)));
+
+        return getValue();
+    }
+
+    if (const auto wet = readNumber (trimmed, "%"))
+        return normalisedFrom ((float) (*wet / 100.0));
+
+    return getValue();
+}
+
+juce::String PercentParameter::getText (float normalised, int) const
 {
     // The value in the parameter's own units: a 0.01..1 range at its minimum
     // reads "1.0%", the amount actually in use. For a 0..1 range this is the
     // normalised value.
-    return numberText ((double) range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, getValue())) * 100.0, 1) + "%";
+    return numberText ((double) rangedFrom (normalised) * 100.0, 1) + "%";
 }
 
-juce::String OnOffParameter::getText (float, int) const
+float PercentParameter::getValueForText (const juce::String& text) const
 {
-    return getValue() == 0.0f ? "Off" : "On";
+    if (const auto percent = readNumber (text, "%"))
+        return normalisedFrom ((float) (*percent / 100.0));
+
+    return getValue();
+}
+
+juce::String OnOffParameter::getText (float normalised, int) const
+{
+    // Off exactly where the audio path is off: the value rounds to 0.
+    return showsOn (rangedFrom (normalised)) ? "On" : "Off";
+}
+
+float OnOffParameter::getValueForText (const juce::String& text) const
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.equalsIgnoreCase ("on"))
+        return 1.0f;
+
+    if (trimmed.equalsIgnoreCase ("off"))
+        return 0.0f;
+
+    if (const auto number = readNumber (trimmed, {}))
+        return normalisedFrom (showsOn ((float) *number) ? range.end : range.start);
+
+    return getValue();
+}
+
+juce::StringArray OnOffParameter::getAllValueStrings() const
+{
+    return { "Off", "On" };
 }
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "../controls/PopupDisplayComponent.h"
 
@@ -77,8 +78,20 @@ public:
     float getDefaultValue() const override;
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override;
+    /** Describes the given normalised value; the length limit is not applied. */
     juce::String getText (float value, int maximumStringLength) const override;
+
+    /** Reads a text typed into a host back into a normalised value: one of the
+        choices (any case) for a stepped parameter, else a number in the
+        parameter's own units, clamped into its range. Text that cannot be
+        read gives the current value, so it changes nothing. */
     float getValueForText (const juce::String& text) const override;
+
+    /** A parameter with choices is a discrete one with a step per choice, so
+        that hosts offer the choices instead of a continuous slider. */
+    bool isDiscrete() const override;
+    int getNumSteps() const override;
+    juce::StringArray getAllValueStrings() const override;
 
     void handleAsyncUpdate() override;
 
@@ -162,6 +175,15 @@ public:
     juce::Array<Listener*> listeners;
     juce::Array<std::function<void (float)>> callbacks;
 
+protected:
+    float rangedFrom (float normalised) const;
+    float normalisedFrom (float ranged) const;
+    bool showsOn (float ranged) const;
+
+    /** The number a text holds, optionally followed by the unit; nothing when
+        the text is not just that. */
+    static std::optional<double> readNumber (const juce::String& text, const juce::String& unit);
+
 private:
     float rangedFromRange() const;
     void updateControls (juce::Slider*, juce::Button*, juce::ComboBox*);
@@ -175,28 +197,39 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExoAudioParameter)
 };
 
-/** Shows the value as dry/wet percentages: 0.25 gives "75/25". */
+/** Shows the value as dry/wet percentages: 0.25 gives "75/25". Reads that
+    form back, or the wet share alone in percent ("60" or "60%"). */
 class MixParameter : public ExoAudioParameter
 {
 public:
     using ExoAudioParameter::ExoAudioParameter;
     juce::String getText (float value, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
 };
 
-/** Shows the value in its own units as a percentage with one place: 0.5 gives "50.0%". */
+/** Shows the value in its own units as a percentage with one place: 0.5
+    gives "50.0%". Reads "12.5%" or "12.5" back. */
 class PercentParameter : public ExoAudioParameter
 {
 public:
     using ExoAudioParameter::ExoAudioParameter;
     juce::String getText (float value, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
 };
 
-/** Shows "Off" for exactly 0 and "On" for anything else. */
+/** A two-state parameter: a value that rounds to 0 (halves to even) is off
+    and shows "Off", any other is on and shows "On", exactly as the audio
+    path rounds it. Reads "On" and "Off" in any case, or a number. */
 class OnOffParameter : public ExoAudioParameter
 {
 public:
     using ExoAudioParameter::ExoAudioParameter;
     juce::String getText (float value, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isBoolean() const override { return true; }
+    bool isDiscrete() const override { return true; }
+    int getNumSteps() const override { return 2; }
+    juce::StringArray getAllValueStrings() const override;
 };
 
 } // namespace ostrel

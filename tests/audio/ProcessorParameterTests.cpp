@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "ProcessorTestRig.h"
@@ -13,12 +14,15 @@ TEST (ProcessorParameters, WhatTheHostSeesAtTheStart)
         float value;
         const char* text;
         bool optionsMenu;
+        bool boolean;
+        int steps; // 0: continuous
+        juce::StringArray valueTexts;
     };
     const Expected expected[] = {
-        { "revOn", "Reverse", 1.0f, "On", true },
-        { "fade", "Fade", 0.0f, "1.0%", false },
-        { "mix", "Dry/Wet", 1.0f, "0/100", false },
-        { "loop", "Loop", 0.2f, "1/4 Bar", true },
+        { "revOn", "Reverse", 1.0f, "On", true, true, 2, { "Off", "On" } },
+        { "fade", "Fade", 0.0f, "1.0%", false, false, 0, {} },
+        { "mix", "Dry/Wet", 1.0f, "0/100", false, false, 0, {} },
+        { "loop", "Loop", 0.2f, "1/4 Bar", true, false, 6, { "1/8 Bar", "1/4 Bar", "1/2 Bar", "1 Bar", "2 Bars", "4 Bars" } },
     };
 
     CorvaneLoopAudioProcessor processor;
@@ -38,8 +42,10 @@ TEST (ProcessorParameters, WhatTheHostSeesAtTheStart)
         EXPECT_EQ (p->showOptionsMenu, e.optionsMenu) << e.id;
         EXPECT_EQ (p->getLabel(), "");
         EXPECT_TRUE (p->isAutomatable());
-        EXPECT_FALSE (p->isDiscrete()) << "hosts treat all four as continuous";
-        EXPECT_EQ (p->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps());
+        EXPECT_EQ (p->isBoolean(), e.boolean) << e.id;
+        EXPECT_EQ (p->isDiscrete(), e.steps > 0) << e.id;
+        EXPECT_EQ (p->getNumSteps(), e.steps > 0 ? e.steps : juce::AudioProcessor::getDefaultNumParameterSteps()) << e.id;
+        EXPECT_EQ (p->getAllValueStrings(), e.valueTexts) << e.id;
     }
 
     auto* loop = processor.pluginState.getParameter ("loop");
@@ -47,6 +53,24 @@ TEST (ProcessorParameters, WhatTheHostSeesAtTheStart)
     EXPECT_TRUE (loop->hasChoices);
     EXPECT_EQ (processor.pluginState.pluginFolderName, "Reverse");
     EXPECT_FLOAT_EQ (processor.pluginState.getParameter ("fade")->getRangedValue(), 0.01f) << "Fade starts at its minimum";
+}
+
+TEST (ProcessorParameters, ReverseTextSaysWhatTheAudioDoes)
+{
+    // Fully wet, so "Off" must mean the dry input and "On" the reversed one.
+    for (const float value : { 0.0f, 0.026f, 0.3f, 0.5f, 0.5001f, 0.7f, 1.0f })
+    {
+        ProcessorRig rig;
+        auto* reverse = rig.processor.getParameters()[0];
+        reverse->setValue (value);
+        const auto text = reverse->getCurrentValueAsText();
+
+        const auto input = testSignal (44100);
+        const auto output = rig.render (input);
+        const bool dry = std::equal (output.begin() + 4096, output.end(), input.begin() + 4096);
+
+        EXPECT_EQ (text, dry ? "Off" : "On") << value;
+    }
 }
 
 TEST (ProcessorParameters, HostValuesDriveTheAudioMembers)

@@ -37,7 +37,7 @@ TEST (Parameter, DisplayTexts)
         const char* text;
     };
     const Case cases[] = {
-        { "mix", 0.125f, "88/12" }, { "mix", 0.135f, "86/14" }, { "mix", 1.0f, "0/100" }, { "mix", 0.0f, "100/0" }, { "mix", 0.25f, "75/25" }, { "mix", 0.5f, "50/50" }, { "percent", 0.123f, "12.3%" }, { "percent", 1.0f, "100.0%" }, { "percent", 0.0f, "0.0%" }, { "percent", 0.5f, "50.0%" }, { "onoff", 0.1f, "On" }, { "onoff", 0.0f, "Off" }, { "onoff", 1.0f, "On" }, { "choices", 0.2f, "b" }, { "choices", 1.0f, "f" }, { "choices", 0.0f, "a" }, { "choices", 0.3f, "c" }, { "plain0to5", 0.6f, "3.0" }, { "plain0to1", 0.125f, "0.13" }, { "plain0to1", 0.5f, "0.5" }, { "wideChoices", 0.9f, "" }, // index 9 of six choices
+        { "mix", 0.125f, "88/12" }, { "mix", 0.135f, "86/14" }, { "mix", 1.0f, "0/100" }, { "mix", 0.0f, "100/0" }, { "mix", 0.25f, "75/25" }, { "mix", 0.5f, "50/50" }, { "percent", 0.123f, "12.3%" }, { "percent", 1.0f, "100.0%" }, { "percent", 0.0f, "0.0%" }, { "percent", 0.5f, "50.0%" }, { "onoff", 0.1f, "Off" }, { "onoff", 0.026f, "Off" }, { "onoff", 0.5f, "Off" }, { "onoff", 0.51f, "On" }, { "onoff", 0.0f, "Off" }, { "onoff", 1.0f, "On" }, { "choices", 0.2f, "b" }, { "choices", 1.0f, "f" }, { "choices", 0.0f, "a" }, { "choices", 0.3f, "c" }, { "plain0to5", 0.6f, "3.0" }, { "plain0to1", 0.125f, "0.13" }, { "plain0to1", 0.5f, "0.5" }, { "wideChoices", 0.9f, "" }, // index 9 of six choices
     };
 
     for (const auto& c : cases)
@@ -70,13 +70,67 @@ TEST (Parameter, DisplayTexts)
     }
 }
 
-TEST (Parameter, TextDescribesTheCurrentValueAndIgnoresLengthLimits)
+TEST (Parameter, TextDescribesTheGivenValueAndIgnoresLengthLimits)
 {
+    // Hosts ask for the text of values other than the current one: VST3's
+    // string for a value, LV2's scale points, a list of steps.
     ostrel::MixParameter p ("mix", "A rather long display name", 1.0f, 0.0f, 1.0f, 0.01f);
     p.setValue (0.5f);
-    EXPECT_EQ (p.getText (0.9f, 4), "50/50");
+    EXPECT_EQ (p.getText (0.9f, 4), "10/90");
+    EXPECT_EQ (p.getCurrentValueAsText(), "50/50");
     EXPECT_EQ (p.getName (4), "A rather long display name");
     EXPECT_EQ (p.getLabel(), "");
+}
+
+TEST (Parameter, StepsAsHostsSeeThem)
+{
+    ExoAudioParameter loop ("loop", "Loop", 1.0f, 0.0f, 5.0f, 1.0f);
+    EXPECT_FALSE (loop.isDiscrete()) << "no choices yet";
+
+    loop.choices = sixChoices;
+    loop.hasChoices = true;
+    EXPECT_TRUE (loop.isDiscrete());
+    EXPECT_FALSE (loop.isBoolean());
+    EXPECT_EQ (loop.getNumSteps(), 6);
+    EXPECT_EQ (loop.getAllValueStrings(), sixChoices);
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (loop.getText ((float) i / 5.0f, 1024), sixChoices[i]);
+
+    ostrel::OnOffParameter reverse ("revOn", "Reverse", 1.0f, 0.0f, 1.0f);
+    EXPECT_TRUE (reverse.isBoolean());
+    EXPECT_TRUE (reverse.isDiscrete());
+    EXPECT_EQ (reverse.getNumSteps(), 2);
+    EXPECT_EQ (reverse.getAllValueStrings(), juce::StringArray ({ "Off", "On" }));
+
+    ostrel::MixParameter mix ("mix", "Dry/Wet", 1.0f, 0.0f, 1.0f, 0.01f);
+    ostrel::PercentParameter fade ("fade", "Fade", 0.0f, 0.01f, 1.0f);
+
+    for (const ExoAudioParameter* continuous : { (const ExoAudioParameter*) &mix, (const ExoAudioParameter*) &fade })
+    {
+        EXPECT_FALSE (continuous->isDiscrete());
+        EXPECT_FALSE (continuous->isBoolean());
+        EXPECT_EQ (continuous->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps());
+        EXPECT_TRUE (continuous->getAllValueStrings().isEmpty());
+    }
+}
+
+TEST (Parameter, BoundButtonIsLitExactlyWhenTheValueRoundsToOn)
+{
+    ostrel::OnOffParameter p ("revOn", "Reverse", 1.0f, 0.0f, 1.0f);
+    juce::ToggleButton button;
+    p.bind (&button, true);
+    EXPECT_TRUE (button.getToggleState());
+
+    for (const auto& [value, lit] : { std::pair { 0.3f, false }, { 0.5f, false }, { 0.7f, true }, { 0.026f, false }, { 1.0f, true } })
+    {
+        p.setValue (value);
+        runMessageLoop();
+        EXPECT_EQ (button.getToggleState(), lit) << value;
+        EXPECT_EQ (p.getCurrentValueAsText(), lit ? "On" : "Off") << value;
+    }
+
+    p.removeAnyListeners();
 }
 
 TEST (Parameter, DisabledSliderShowsDisabled)
@@ -93,12 +147,101 @@ TEST (Parameter, DisabledSliderShowsDisabled)
     p.slider = nullptr;
 }
 
-TEST (Parameter, ValueForTextIsTheNumberAsWritten)
+TEST (Parameter, TextTypedIntoAHostBecomesTheValueItMeans)
 {
-    ostrel::PercentParameter p ("p", "P", 0.0f, 0.0f, 1.0f);
+    // Every parameter starts at normalised 0.4 (Loop: 0.4, "1/2 Bar"), so
+    // text that cannot be read must give 0.4 back.
+    struct Case
+    {
+        const char* kind;
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        { "reverse", "On", 1.0f },
+        { "reverse", "off", 0.0f },
+        { "reverse", " OFF ", 0.0f },
+        { "reverse", "oN", 1.0f },
+        { "reverse", "1", 1.0f },
+        { "reverse", "0", 0.0f },
+        { "reverse", "0.3", 0.0f },
+        { "reverse", "maybe", 0.4f },
+        { "reverse", "", 0.4f },
+        { "loop", "1/8 Bar", 0.0f },
+        { "loop", "1/2 bar", 0.4f },
+        { "loop", "2 Bars", 0.8f },
+        { "loop", "  4 BARS ", 1.0f },
+        { "loop", "1 Bar", 0.6f },
+        { "loop", "3 Bars", 0.4f },
+        { "loop", "2", 0.4f },
+        { "fade", "12.5%", 0.11616162f },
+        { "fade", "12.5", 0.11616162f },
+        { "fade", "100.0%", 1.0f },
+        { "fade", "1.0%", 0.0f },
+        { "fade", "0%", 0.0f },
+        { "fade", "250%", 1.0f },
+        { "fade", "+50 %", 0.49494949f },
+        { "fade", "half", 0.4f },
+        { "fade", "12.5%%", 0.4f },
+        { "fade", "1e1", 0.09090909f },
+        { "fade", "nan", 0.4f },
+        { "mix", "50/50", 0.5f },
+        { "mix", "75/25", 0.25f },
+        { "mix", "0/100", 1.0f },
+        { "mix", "100/0", 0.0f },
+        { "mix", "60", 0.6f },
+        { "mix", "60%", 0.6f },
+        { "mix", "30/10", 0.25f },
+        { "mix", "0/0", 0.4f },
+        { "mix", "a/b", 0.4f },
+        { "mix", "-10/50", 0.4f },
+        { "mix", "150", 1.0f },
+        { "mix", "wet", 0.4f },
+        { "plain", "3.0", 0.6f },
+        { "plain", "7", 1.0f },
+        { "plain", "-1", 0.0f },
+        { "plain", "3 apples", 0.4f },
+    };
 
-    for (const auto& [text, value] : { std::pair<const char*, float> { "50%", 50.0f }, { "0.5", 0.5f }, { "abc", 0.0f }, { "-3", -3.0f } })
-        EXPECT_EQ (p.getValueForText (text), value) << text;
+    for (const auto& c : cases)
+    {
+        const juce::String kind (c.kind);
+        std::unique_ptr<ExoAudioParameter> p;
+
+        if (kind == "reverse")
+            p = std::make_unique<ostrel::OnOffParameter> ("revOn", "Reverse", 1.0f, 0.0f, 1.0f);
+        else if (kind == "fade")
+            p = std::make_unique<ostrel::PercentParameter> ("fade", "Fade", 0.0f, 0.01f, 1.0f);
+        else if (kind == "mix")
+            p = std::make_unique<ostrel::MixParameter> ("mix", "Dry/Wet", 1.0f, 0.0f, 1.0f, 0.01f);
+        else
+            p = std::make_unique<ExoAudioParameter> ("loop", "Loop", 1.0f, 0.0f, 5.0f, 1.0f);
+
+        if (kind == "loop")
+        {
+            p->choices = { "1/8 Bar", "1/4 Bar", "1/2 Bar", "1 Bar", "2 Bars", "4 Bars" };
+            p->hasChoices = true;
+        }
+
+        p->setValue (0.4f);
+        EXPECT_NEAR (p->getValueForText (c.text), c.value, 1.0e-6f) << c.kind << " '" << c.text << "'";
+    }
+}
+
+TEST (Parameter, TextOfEveryValueReadsBackToTheSameText)
+{
+    ostrel::MixParameter mix ("mix", "Dry/Wet", 1.0f, 0.0f, 1.0f, 0.01f);
+    ostrel::PercentParameter fade ("fade", "Fade", 0.0f, 0.01f, 1.0f);
+    ostrel::OnOffParameter reverse ("revOn", "Reverse", 1.0f, 0.0f, 1.0f);
+
+    for (const ExoAudioParameter* p : { (const ExoAudioParameter*) &mix, (const ExoAudioParameter*) &fade, (const ExoAudioParameter*) &reverse })
+    {
+        for (int i = 0; i <= 1000; ++i)
+        {
+            const auto text = p->getText ((float) i / 1000.0f, 1024);
+            EXPECT_EQ (p->getText (p->getValueForText (text), 1024), text) << p->parameterID << " " << i;
+        }
+    }
 }
 
 TEST (Parameter, DefaultsAreNormalisedAndClampedIntoTheRange)
