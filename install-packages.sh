@@ -10,7 +10,7 @@ packages=(
     fst-dev                             # the VST2 interface for JUCE's VST2 client
     libgtest-dev libbenchmark-dev       # tests and benchmarks
     clang libclang-rt-14-dev            # the state chunk fuzzer: clang 14, libFuzzer and its sanitizers
-    lilv-utils                          # lv2ls and lv2info, to check the LV2 bundle
+    lilv-utils liblilv-dev              # lv2ls, lv2info and the library, to read the LV2 bundle as hosts do
     xvfb xauth                          # a display for the editor tests
     xdotool                             # real X input events for the window tests
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw

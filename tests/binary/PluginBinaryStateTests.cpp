@@ -68,6 +68,176 @@ TEST_F (PluginBinary, ParametersAsEveryFormatShowsThem)
     }
 }
 
+TEST_F (PluginBinary, SwitchAndChoiceAsEveryFormatDeclaresThem)
+{
+    const juce::String loopTexts ("1/8 Bar|1/4 Bar|1/2 Bar|1 Bar|2 Bars|4 Bars");
+
+    // LV2, read through lilv as LV2 hosts read it: a toggle, an enumeration
+    // with a scale point per step at the normalised values the host sends,
+    // and two continuous parameters.
+    {
+        juce::StringPairArray environment;
+        environment.set ("LV2_PATH", juce::File (lv2Bundle).getParentDirectory().getFullPathName());
+        const auto result = run ({ lv2Parameters, lv2Uri }, environment);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        auto values = keyValues (result.output);
+        EXPECT_EQ (values["numParams"], "4");
+
+        const auto field = [&values] (const juce::String& label, const juce::String& key) {
+            for (const auto& [k, v] : values)
+                if (k.endsWith (".label") && v == label)
+                    return values[k.upToLastOccurrenceOf (".", true, false) + key];
+
+            return juce::String ("(no parameter " + label + ")");
+        };
+
+        EXPECT_EQ (field ("Reverse", "properties"), "enumeration toggled");
+        EXPECT_EQ (field ("Reverse", "scalePoints"), "0:Off|1:On");
+        EXPECT_EQ (field ("Loop", "properties"), "enumeration");
+        EXPECT_EQ (field ("Loop", "scalePoints"), "0:1/8 Bar|0.2:1/4 Bar|0.4:1/2 Bar|0.6:1 Bar|0.8:2 Bars|1:4 Bars");
+
+        for (const char* continuous : { "Fade", "Dry/Wet" })
+        {
+            EXPECT_EQ (field (continuous, "properties"), "") << continuous;
+            EXPECT_EQ (field (continuous, "scalePoints"), "") << continuous;
+        }
+    }
+
+    // LV2 and VST3 hosted by JUCE. VST3 has no separate switch flag: a
+    // parameter of two steps is its switch, so only LV2 reports a boolean.
+    for (const auto& [format, plugin] : { std::pair { "lv2", lv2Bundle }, { "vst3", vst3Plugin } })
+    {
+        auto values = keyValues (run ({ juceHost, "describe", format, plugin }).output);
+
+        const auto field = [&values] (const juce::String& name, const juce::String& key) {
+            for (const auto& [k, v] : values)
+                if (k.endsWith (".name") && v == name)
+                    return values[k.upToLastOccurrenceOf (".", true, false) + key];
+
+            return juce::String ("(no parameter " + name + ")");
+        };
+
+        EXPECT_EQ (field ("Reverse", "steps"), "2") << format;
+        EXPECT_EQ (field ("Reverse", "discrete"), "1") << format;
+        EXPECT_EQ (field ("Reverse", "stepTexts"), "Off|On") << format;
+        EXPECT_EQ (field ("Reverse", "boolean"), juce::String (format) == "lv2" ? "1" : "0") << format;
+        EXPECT_EQ (field ("Loop", "steps"), "6") << format;
+        EXPECT_EQ (field ("Loop", "discrete"), "1") << format;
+        EXPECT_EQ (field ("Loop", "stepTexts"), loopTexts) << format;
+
+        for (const char* continuous : { "Fade", "Dry/Wet" })
+        {
+            EXPECT_EQ (field (continuous, "discrete"), "0") << format << " " << continuous;
+            EXPECT_EQ (field (continuous, "steps"), juce::String (juce::AudioProcessor::getDefaultNumParameterSteps())) << format << " " << continuous;
+        }
+    }
+}
+
+TEST_F (PluginBinary, TextsTypedIntoHostsBecomeValues)
+{
+    // Parameter indices 0..3: Reverse, Fade, Dry/Wet, Loop, in VST2 and VST3
+    // alike. Each text is applied after the ones before it, so unreadable
+    // text must leave the value the previous one set.
+    struct Case
+    {
+        const char* argument;
+        const char* value;
+        const char* display;
+        bool readable = true;
+    };
+    const Case cases[] = {
+        { "0:off", "0", "Off" },
+        { "0:ON", "1", "On" },
+        { "0:sometimes", "1", "On", false },
+        { "3:2 Bars", "0.800000012", "2 Bars" },
+        { "3:1/2 bar", "0.400000006", "1/2 Bar" },
+        { "3:3 Bars", "0.400000006", "1/2 Bar", false },
+        { "1:12.5%", "0.116161615", "12.5%" },
+        { "1:50", "0.494949490", "50.0%" },
+        { "2:50/50", "0.5", "50/50" },
+        { "2:75", "0.75", "25/75" },
+        { "2:junk", "0.75", "25/75", false },
+    };
+
+    // VST2: through effString2Parameter, the display through effGetParamDisplay.
+    {
+        juce::StringArray command { vst2Host, "param", vst2Plugin };
+
+        for (const auto& c : cases)
+            command.add (c.argument);
+
+        const auto result = run (command);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        auto values = keyValues (result.output);
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (values[juce::String (c.argument) + ".result"], "1") << c.argument;
+            EXPECT_NEAR (values[juce::String (c.argument) + ".value"].getDoubleValue(), juce::String (c.value).getDoubleValue(), 1.0e-7) << c.argument;
+            EXPECT_EQ (values[juce::String (c.argument) + ".display"], c.display) << c.argument;
+        }
+    }
+
+    // VST3 hosted by JUCE: the host's text goes through the plug-in's
+    // string-to-value and back through its value-to-string. Each text is read
+    // against the defaults here, so only the readable ones are checked.
+    {
+        juce::StringArray command { juceHost, "text", "vst3", vst3Plugin };
+
+        for (const auto& c : cases)
+            if (c.readable)
+                command.add (c.argument);
+
+        const auto result = run (command);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        auto values = keyValues (result.output);
+
+        for (const auto& c : cases)
+        {
+            if (! c.readable)
+                continue;
+
+            const auto answer = values[c.argument];
+            EXPECT_NEAR (answer.upToFirstOccurrenceOf (" ", false, false).getDoubleValue(), juce::String (c.value).getDoubleValue(), 1.0e-7) << c.argument;
+            EXPECT_EQ (answer.fromFirstOccurrenceOf (" ", false, false), c.display) << c.argument;
+        }
+    }
+}
+
+TEST_F (PluginBinary, ReverseShowsOffExactlyWhenTheAudioIsDry)
+{
+    // Through the VST2 dispatcher: the text the host shows, then the audio
+    // rendered at that value, fully wet.
+    for (const auto& [value, text] : { std::pair { 0.3f, "Off" }, { 0.5f, "Off" }, { 0.026f, "Off" }, { 0.7f, "On" } })
+    {
+        // The answer's key holds an '=' of its own: "0=VALUE.display=TEXT".
+        const auto argument = "0=" + juce::String (value, 9);
+        const auto shown = juce::StringArray::fromLines (run ({ vst2Host, "param", vst2Plugin, argument }).output);
+        EXPECT_TRUE (shown.contains (argument + ".display=" + text)) << shown.joinIntoString ("\n");
+
+        RenderCase c;
+        c.settings = { { "Reverse", value } };
+        const auto [hosted, reference] = renderBoth ({ vst2Host, "render", vst2Plugin }, c);
+        EXPECT_EQ (difference (hosted, reference), juce::String()) << value;
+
+        // The input as renderBoth wrote it, interleaved.
+        juce::MemoryBlock data;
+        folder.getChildFile ("in.f32").loadFileAsData (data);
+        std::vector<float> input (data.getSize() / sizeof (float));
+        juce::MemoryInputStream stream (data, false);
+
+        for (auto& v : input)
+            v = stream.readFloat();
+
+        ASSERT_EQ (input.size(), hosted.size());
+
+        // Past the 4 ms switch-off ramp, off is the input exactly.
+        const size_t settled = 2 * 1024;
+        const bool dry = std::equal (hosted.begin() + (std::ptrdiff_t) settled, hosted.end(), input.begin() + (std::ptrdiff_t) settled);
+        EXPECT_EQ (dry, juce::String (text) == "Off") << value;
+    }
+}
+
 TEST_F (PluginBinary, StateSavedInOneInstanceRestoresAnother)
 {
     struct Format

@@ -240,6 +240,7 @@ const juce::String vst2Plugin (CORVANE_VST2_PLUGIN);
 const juce::String vst3Plugin (juce::File (CORVANE_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName());
 const juce::String lv2Bundle (CORVANE_LV2_BUNDLE);
 const juce::String lv2Uri (CORVANE_LV2_URI);
+const juce::String lv2Parameters (CORVANE_LV2_PARAMETERS);
 
 inline const std::vector<RenderCase>& renderCases()
 {

@@ -3,6 +3,7 @@
 // either describes it or renders a raw float file through it.
 //
 //   corvane-juce-host describe vst3|lv2 PLUGIN
+//   corvane-juce-host text vst3|lv2 PLUGIN INDEX:TEXT...
 //   corvane-juce-host render vst3|lv2 PLUGIN --in IN.f32 --out OUT.f32
 //       --sample-rate R --block N --bpm X --numerator A --denominator B
 //       --start S [--playing 1|0] [--set-param INDEX:VALUE]...
@@ -10,6 +11,9 @@
 // PLUGIN is the .vst3 bundle for VST3. For LV2 it is the .lv2 bundle folder
 // (a file inside the bundle is accepted too), or a plug-in URI, which is then
 // looked up in the folders named by LV2_PATH and in the usual LV2 folders.
+//
+// text prints, for each INDEX:TEXT, "INDEX:TEXT=VALUE DISPLAY": the value the
+// plug-in reads from the text and the plug-in's text for that value.
 //
 // describe prints key=value lines and exits 0, or prints one line on stderr
 // and exits 1 when the plug-in cannot be found or created.
@@ -480,10 +484,50 @@ int describe (Format format, const juce::String& pluginArg)
         printLine (prefix + "name", param->getName (100));
         printLine (prefix + "text", param->getCurrentValueAsText());
         printLine (prefix + "value", formatDouble ("%.9g", (double) param->getValue()));
+        printLine (prefix + "discrete", param->isDiscrete() ? "1" : "0");
+        printLine (prefix + "boolean", param->isBoolean() ? "1" : "0");
+        printLine (prefix + "steps", juce::String (param->getNumSteps()));
+
+        // The text of every step, as a host builds a list from them.
+        const auto steps = param->getNumSteps();
+
+        if (param->isDiscrete() && steps >= 2 && steps <= 64)
+        {
+            juce::StringArray texts;
+
+            for (int step = 0; step < steps; ++step)
+                texts.add (param->getText ((float) step / (float) (steps - 1), 1024));
+
+            printLine (prefix + "stepTexts", texts.joinIntoString ("|"));
+        }
     }
 
     std::fflush (stdout);
     p.releaseResources();
+    return 0;
+}
+
+//==============================================================================
+// text: what the plug-in makes of texts typed into a host
+
+int textToValue (Format format, const juce::String& pluginArg, const juce::StringArray& args)
+{
+    Host host (format, pluginArg, 44100.0, 512);
+    const auto& params = host.instance->getParameters();
+
+    for (const auto& arg : args)
+    {
+        const auto index = arg.upToFirstOccurrenceOf (":", false, false).getIntValue();
+
+        if (! arg.containsChar (':') || ! juce::isPositiveAndBelow (index, params.size()))
+            fail (exitBadArguments, "expected INDEX:TEXT with a parameter index, got '" + arg + "'");
+
+        const auto text = arg.fromFirstOccurrenceOf (":", false, false);
+        const auto value = params[index]->getValueForText (text);
+        printLine (arg, formatDouble ("%.9g", (double) value) + " " + params[index]->getText (value, 1024));
+    }
+
+    std::fflush (stdout);
     return 0;
 }
 
@@ -890,6 +934,7 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
 
 const char* const usage =
     "usage: corvane-juce-host describe vst3|lv2 PLUGIN\n"
+    "       corvane-juce-host text vst3|lv2 PLUGIN INDEX:TEXT...\n"
     "       corvane-juce-host render vst3|lv2 PLUGIN --in IN.f32 --out OUT.f32 --sample-rate R"
     " --block N --bpm X --numerator A --denominator B --start S [--playing 1|0]"
     " [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
@@ -912,6 +957,14 @@ int run (const juce::StringArray& args)
         return describe (format, args[2]);
     }
 
+    if (command == "text")
+    {
+        const auto format = parseFormat (args[1]);
+        juce::StringArray texts (args);
+        texts.removeRange (0, 3);
+        return textToValue (format, args[2], texts);
+    }
+
     if (command == "render")
     {
         const auto format = parseFormat (args[1]);
@@ -919,7 +972,7 @@ int run (const juce::StringArray& args)
         return render (format, args[2], options);
     }
 
-    fail (exitBadArguments, "unknown command '" + command + "' (expected describe or render)");
+    fail (exitBadArguments, "unknown command '" + command + "' (expected describe, text or render)");
 }
 
 } // namespace

@@ -10,9 +10,12 @@
 //       --start S [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]...
 //       [--automate FRAME:INDEX:VALUE]... [--load-state CHUNK] [--save-state CHUNK]
 //   corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]
+//   corvane-vst2-host param PLUGIN.so (INDEX=VALUE | INDEX:TEXT)...
 //
 // describe prints key=value lines on stdout. render reads and writes raw
-// little-endian float32 interleaved stereo.
+// little-endian float32 interleaved stereo. param sets each parameter with
+// setParameter (INDEX=VALUE) or effString2Parameter (INDEX:TEXT) in turn and
+// prints ARG.value= and ARG.display= for each (and ARG.result= for a text).
 //
 // editor opens the plug-in's editor in a top-level X11 window at the top left
 // corner of the screen of $DISPLAY, keeps it alive with effEditIdle every
@@ -506,6 +509,66 @@ int describe (const char* path)
     std::fflush (stdout);
 
     plugin.dispatch (effMainsChanged, 0, 0);
+    plugin.close();
+    return exitOk;
+}
+
+//==============================================================================
+/** Sets parameters the two ways a host does, in the order given, and prints
+    what the plug-in then shows: INDEX=VALUE calls setParameter, INDEX:TEXT
+    hands the text to effString2Parameter. */
+int parameters (int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        failure ("param takes a plug-in path and at least one INDEX=VALUE or INDEX:TEXT");
+        return exitBadArguments;
+    }
+
+    LoadedPlugin plugin;
+
+    if (auto error = loadPlugin (argv[2], plugin); ! error.empty())
+    {
+        failure (error);
+        return exitLoadFailure;
+    }
+
+    openAt (plugin, 44100.0, 512);
+    AEffect* effect = plugin.effect;
+
+    for (int a = 3; a < argc; ++a)
+    {
+        const std::string arg (argv[a]);
+        const auto split = arg.find_first_of ("=:");
+        char* end = nullptr;
+        const long index = std::strtol (arg.c_str(), &end, 10);
+
+        if (split == std::string::npos || end != arg.c_str() + split || index < 0 || index >= effect->numParams)
+        {
+            failure ("expected INDEX=VALUE or INDEX:TEXT with a parameter index, got '" + arg + "'");
+            return exitBadArguments;
+        }
+
+        const auto i = static_cast<int> (index);
+
+        if (arg[split] == '=')
+        {
+            effect->setParameter (effect, i, std::strtof (arg.c_str() + split + 1, nullptr));
+        }
+        else
+        {
+            // The plug-in gets its own writable copy of the text.
+            std::vector<char> text (arg.begin() + static_cast<std::ptrdiff_t> (split) + 1, arg.end());
+            text.push_back (0);
+            printInt ((arg + ".result").c_str(), static_cast<long long> (plugin.dispatch (effString2Parameter, i, 0, text.data())));
+        }
+
+        const auto prefix = arg + ".";
+        std::printf ("%svalue=%.9g\n", prefix.c_str(), static_cast<double> (effect->getParameter (effect, i)));
+        printString ((prefix + "display").c_str(), queryString (plugin, effGetParamDisplay, i).text);
+    }
+
+    std::fflush (stdout);
     plugin.close();
     return exitOk;
 }
@@ -1676,7 +1739,8 @@ void printUsage()
                   "                         --bpm X --numerator A --denominator B --start S\n"
                   "                         [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
                   "                         [--load-state CHUNK] [--save-state CHUNK]\n"
-                  "       corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]   (commands on stdin)\n");
+                  "       corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]   (commands on stdin)\n"
+                  "       corvane-vst2-host param PLUGIN.so (INDEX=VALUE | INDEX:TEXT)...\n");
 }
 
 } // namespace
@@ -1699,6 +1763,9 @@ int main (int argc, char** argv)
 
     if (argc >= 2 && std::strcmp (argv[1], "render") == 0)
         return render (argc, argv);
+
+    if (argc >= 2 && std::strcmp (argv[1], "param") == 0)
+        return parameters (argc, argv);
 
     if (argc >= 2 && std::strcmp (argv[1], "editor") == 0)
         return editor (argc, argv);
