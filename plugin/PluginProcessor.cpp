@@ -156,7 +156,12 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
 
     reverse.process (wetLeft.data(), wetRight.data(), numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
+    // While a ramp runs the two gains move per sample; once both have
+    // arrived they are constants and the same mix runs as a plain loop.
+    const int ramping = juce::jmin (numSamples, juce::jmax (onOffSmoother.countdown, mixSmoother.countdown));
+    int i = 0;
+
+    for (; i < ramping; ++i)
     {
         const float g = onOffSmoother.getNextValue();
         const float m = mixSmoother.getNextValue();
@@ -168,6 +173,20 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
 
         left[i] = wetL * g + left[i] * (1.0f - g);
         right[i] = g * wetR + (1.0f - g) * right[i];
+    }
+
+    // Past the ramps (if any samples are left) both gains are their targets.
+    const float g = onOffSmoother.target;
+    const float m = mixSmoother.target;
+    const float* wetL = wetLeft.data();
+    const float* wetR = wetRight.data();
+
+    for (; i < numSamples; ++i)
+    {
+        const float mixedL = wetL[i] * m + left[i] * (1.0f - m);
+        const float mixedR = wetR[i] * m + right[i] * (1.0f - m);
+        left[i] = mixedL * g + left[i] * (1.0f - g);
+        right[i] = g * mixedR + (1.0f - g) * right[i];
     }
 }
 

@@ -5,10 +5,19 @@
 #include <atomic>
 
 #include "ostrel/audio/AudioComponent.h"
+#include "EnvelopeCurve.h"
 
 /** Captures the stereo input in segments that follow the host's timeline and,
-    as each segment completes, plays an enveloped copy of it backwards while
-    the next one is captured.
+    as each segment completes, plays it backwards through a fade envelope
+    while the next one is captured.
+
+    Nothing is copied when a segment completes: only its envelope is worked
+    out (a few dozen pieces, see EnvelopeCurve). The segment stays in
+    captureBuffer, and each sample is enveloped when it is played, or, if the
+    next capture reaches it first, just before it is overwritten: then its
+    enveloped value moves to the same index of reversedBuffer. So the cost of
+    a segment is spread evenly over the samples, and every sample comes out
+    exactly as if the whole enveloped copy had been made at the completion.
 
     The owner writes positionInfo and segmentLength before every block and
     fade whenever the Fade setting changes; they have no setters.
@@ -30,6 +39,10 @@ public:
         restarts the segment. The block size is not used. */
     void prepare (double newSampleRate, int newBlockSize, int newNumChannels) override;
 
+    /** The enveloped sample of the playing segment at an index (0 to its
+        length - 1), as playback reads it. */
+    float getPlayedSample (int channel, int index) const noexcept;
+
     /** The longest segment the buffers hold, in samples. */
     int getCapacity() const noexcept { return captureBuffer.getNumSamples(); }
 
@@ -50,9 +63,28 @@ public:
     int segmentLength = 0;
     bool reversedReady = false;
 
+    /** The segment being captured, from index 0. From writeIndex up to the
+        playing segment's length it still holds that segment's samples that
+        were not yet moved to reversedBuffer. */
     juce::AudioBuffer<float> captureBuffer;
+
+    /** Enveloped samples of the playing segment, at their own indices, for
+        the indices below movedUpTo. */
     juce::AudioBuffer<float> reversedBuffer;
 
+    /** The playing segment's envelope; its length is the segment's length
+        (0 before the first completion and after a realignment). */
+    EnvelopeCurve envelope;
+
+    /** Indices of the playing segment below this have been moved to
+        reversedBuffer; the rest are still in captureBuffer. */
+    int movedUpTo = 0;
+
 private:
-    void buildReversedCopy (int length);
+    void processSample (float& left, float& right, bool atBoundary, int length);
+    void processRun (float* left, float* right, int numSamples);
+    void startPlaying (int length);
+    void moveBeforeCapture (int endIndex) noexcept;
+    void playBackwards (float* destination, int channel, int lowestIndex, int count) const noexcept;
+    void forgetPlayedSegment() noexcept;
 };

@@ -51,10 +51,15 @@ struct EffectRig
         return out;
     }
 
+    /** The enveloped copy of the playing segment, in capture order. */
     std::vector<float> reversedCopy (int length) const
     {
-        const float* data = effect.reversedBuffer.getReadPointer (0);
-        return { data, data + length };
+        std::vector<float> copy;
+
+        for (int i = 0; i < length; ++i)
+            copy.push_back (effect.getPlayedSample (0, i));
+
+        return copy;
     }
 
     ReverseEffect effect;

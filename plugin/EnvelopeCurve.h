@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+
+/** The fade envelope of one reversed segment, as a gain per sample index,
+    built without touching every index.
+
+    The envelope is defined by a running single-precision sum: the gain starts
+    at 0, rises by step = 1/ramp (capped at 1) after each index up to the ramp
+    length, holds, then falls by the same step (floored at 0) from
+    length - ramp on. Every gain has to be exactly what that sum gives, since
+    rounding makes it drift from the ideal straight line.
+
+    The sum is cheap to describe in pieces: while the running value stays
+    inside one binade (one power-of-two interval) it lies on that binade's
+    grid of representable values, and adding the same step moves it by the
+    same number of grid points every time (once a tie, if any, has been
+    rounded to an even point). So the curve is a short list of pieces, each
+    base + k * delta for its k-th index, where k * delta and the sum are exact
+    in single precision. A curve with the longest segments has fewer than a
+    hundred pieces; building it costs about as many steps of the sum.
+*/
+class EnvelopeCurve
+{
+public:
+    /** Builds the curve of a segment of length samples with fade ramps of
+        fade x length (truncated) samples each. length must be at least 1. */
+    void build (int length, float fade) noexcept;
+
+    int getLength() const noexcept { return length; }
+
+    /** The gain at one index of the segment. */
+    float gainAt (int index) const noexcept;
+
+    /** destination[i] = source[i] * gainAt (first + i), for i in 0..count-1. */
+    void applyForwards (const float* source, float* destination, int first, int count) const noexcept;
+
+    /** destination[-i] = source[i] * gainAt (first + i), for i in 0..count-1:
+        the samples of first..first+count-1 written backwards, ending at
+        destination[0] for index first. */
+    void applyBackwards (const float* source, float* destination, int first, int count) const noexcept;
+
+    struct Piece
+    {
+        int start;   // first index
+        float base;  // gain at start
+        float delta; // exact change per index
+    };
+
+    /** More than the longest curve needs: about two pieces per binade the
+        sum passes through while rising and again while falling, one per
+        stretch of hold, and the single steps between them. */
+    static constexpr int maxPieces = 1024;
+
+    int getNumPieces() const noexcept { return numPieces; }
+
+private:
+    int pieceIndexFor (int index) const noexcept;
+    void add (int start, float base, float delta) noexcept;
+
+    std::array<Piece, maxPieces> pieces {};
+    int numPieces = 0;
+    int length = 0;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+// The reverse effect written the straightforward way: at the sample that
+// completes a segment, the whole enveloped copy is built at once. It is what
+// the effect's output is defined by, and the tests compare the real effect
+// with it sample for sample.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <limits>
+
+struct ReferenceReverseEffect
+{
+    explicit ReferenceReverseEffect (int capacity)
+        : captureBuffer (2, capacity),
+          reversedBuffer (2, capacity)
+    {
+        captureBuffer.clear();
+        reversedBuffer.clear();
+    }
+
+    void process (float* left, float* right, int numSamples, juce::int64 hostPosition, bool playing)
+    {
+        if (! playing)
+        {
+            wasPlaying = false;
+            return;
+        }
+
+        const int length = segmentLength;
+
+        if (length < 1 || length > captureBuffer.getNumSamples())
+            return;
+
+        const auto start = static_cast<int32_t> (static_cast<uint32_t> (static_cast<uint64_t> (hostPosition)));
+
+        if (! wasPlaying)
+        {
+            const int32_t remainder = start % length;
+            writeIndex = remainder < 0 ? 0 : remainder;
+            readIndex = length;
+            reversedReady = false;
+        }
+
+        float* captureLeft = captureBuffer.getWritePointer (0);
+        float* captureRight = captureBuffer.getWritePointer (1);
+        const float* reversedLeft = reversedBuffer.getReadPointer (0);
+        const float* reversedRight = reversedBuffer.getReadPointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto position = static_cast<int32_t> (static_cast<uint32_t> (start) + static_cast<uint32_t> (i));
+
+            if (position % length <= 0)
+                writeIndex = 0;
+
+            captureLeft[writeIndex] = left[i];
+            captureRight[writeIndex] = right[i];
+            ++writeIndex;
+
+            if (writeIndex < length)
+            {
+                if (! reversedReady)
+                    continue;
+
+                readIndex = juce::jmax (0, readIndex - 1);
+            }
+            else
+            {
+                writeIndex = 0;
+                reversedReady = true;
+                buildReversedCopy (length);
+                readIndex = length - 1;
+            }
+
+            left[i] = reversedLeft[readIndex];
+            right[i] = reversedRight[readIndex];
+        }
+
+        wasPlaying = true;
+    }
+
+    void buildReversedCopy (int length)
+    {
+        const float rampLength = fade * static_cast<float> (length);
+        const int ramp = rampLength >= 0.0f ? static_cast<int> (juce::jmin (rampLength, static_cast<float> (length))) : 0;
+        const float step = ramp > 0 ? 1.0f / static_cast<float> (ramp) : std::numeric_limits<float>::infinity();
+
+        const float* captureLeft = captureBuffer.getReadPointer (0);
+        const float* captureRight = captureBuffer.getReadPointer (1);
+        float* reversedLeft = reversedBuffer.getWritePointer (0);
+        float* reversedRight = reversedBuffer.getWritePointer (1);
+
+        float gain = 0.0f;
+
+        for (int j = 0; j < length; ++j)
+        {
+            reversedLeft[j] = captureLeft[j] * gain;
+            reversedRight[j] = captureRight[j] * gain;
+
+            if (j <= ramp)
+                gain = juce::jmin (gain + step, 1.0f);
+            else if (j >= length - ramp)
+                gain = juce::jmax (gain - step, 0.0f);
+        }
+    }
+
+    float fade = 0.0f;
+    int segmentLength = 0;
+    bool wasPlaying = false;
+    int writeIndex = 0;
+    int readIndex = 0;
+    bool reversedReady = false;
+    juce::AudioBuffer<float> captureBuffer;
+    juce::AudioBuffer<float> reversedBuffer;
+};
