@@ -4,7 +4,16 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+    #include <x86intrin.h>
+#endif
+
 #include "HostTransport.h"
+#include "audio/ReferenceReverseEffect.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -67,36 +76,179 @@ void steadyPlaying (benchmark::State& state)
     reportBudget (state, blockSize);
 }
 
-// The one 64-sample block in which a 20-second segment (4 bars at 48 bpm)
-// completes and its whole reversed copy is built.
-void longSegmentCompletion (benchmark::State& state)
+// A clock for single blocks of a few dozen nanoseconds: the time-stamp
+// counter where there is one (a read costs a few nanoseconds), converted to
+// nanoseconds against the steady clock.
+struct BlockClock
+{
+    BlockClock()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto c0 = ticks();
+
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds (20))
+        {
+        }
+
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+        nanosecondsPerTick = seconds * 1.0e9 / (double) (ticks() - c0);
+    }
+
+    static unsigned long long ticks() noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        return __rdtsc();
+#else
+        return (unsigned long long) std::chrono::steady_clock::now().time_since_epoch().count();
+#endif
+    }
+
+    double nanosecondsPerTick = 1.0;
+};
+
+// Steady play of 20-second segments (4 bars at 48 bpm), 64-sample blocks:
+// each iteration plays one whole segment, timing every block, and reports
+// the block that completes the segment against the median block. With
+// state.range (0) set, Fade changes ten blocks before the completion.
+void completionAgainstMedianBlock (benchmark::State& state)
 {
     const int blockSize = 64;
+    const bool fadeChange = state.range (0) != 0;
     Setup setup (blockSize);
     setup.processor.loopChanged (5.0f);
     setup.transport.bpm = 48.0;
     const int length = setup.processor.reverse.getCapacity();
-    setup.transport.timeInSamples = length - blockSize / 2;
+    const int blocksPerSegment = length / blockSize;
+
+    // The first segment only fills; from the second on every block plays.
+    for (int b = 0; b < blocksPerSegment; ++b)
+    {
+        setup.processOneBlock();
+        setup.transport.advance (blockSize);
+    }
+
+    const BlockClock clock;
+    std::vector<double> blockNanoseconds ((size_t) blocksPerSegment);
+    std::vector<double> ratios, completions, medians, maxima, before;
 
     for (auto _ : state)
     {
-        state.PauseTiming();
-        setup.processor.reverse.wasPlaying = false; // align again: the completion falls mid-block
-        state.ResumeTiming();
+        for (int b = 0; b < blocksPerSegment; ++b)
+        {
+            if (fadeChange && b == blocksPerSegment - 10)
+                setup.processor.fadeChanged (ratios.size() % 2 == 0 ? 0.7f : 0.3f);
 
-        setup.processOneBlock();
-        benchmark::DoNotOptimize (setup.audio.getReadPointer (0));
+            const auto start = BlockClock::ticks();
+            setup.processOneBlock();
+            blockNanoseconds[(size_t) b] = (double) (BlockClock::ticks() - start) * clock.nanosecondsPerTick;
+            setup.transport.advance (blockSize);
+        }
+
+        // The segment's last sample is the last sample of its last block.
+        const double completion = blockNanoseconds.back();
+        auto sorted = blockNanoseconds;
+        std::nth_element (sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
+        const double median = sorted[sorted.size() / 2];
+
+        state.SetIterationTime (completion * 1.0e-9);
+        completions.push_back (completion);
+        medians.push_back (median);
+        ratios.push_back (completion / median);
+        maxima.push_back (*std::max_element (blockNanoseconds.begin(), blockNanoseconds.end()));
+        before.push_back (blockNanoseconds[blockNanoseconds.size() - 2]);
     }
 
-    if (setup.processor.reverse.segmentLength != length || ! setup.processor.reverse.reversedReady)
-        state.SkipWithError ("the block did not complete a 20-second segment");
+    const auto medianOf = [] (std::vector<double> v) {
+        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
 
-    reportBudget (state, blockSize);
+    if (! setup.processor.reverse.reversedReady)
+        state.SkipWithError ("no segment completed");
+
+    state.counters["completion_ns"] = medianOf (completions);
+    state.counters["median_block_ns"] = medianOf (medians);
+    state.counters["completion_per_median"] = medianOf (ratios);
+    state.counters["slowest_block_ns"] = medianOf (maxima);
+    state.counters["block_before_ns"] = medianOf (before);
+}
+
+// What a completion cost when it built the whole enveloped copy of a
+// 20-second segment at once (the reference effect the tests compare with).
+void fullCopyOfALongSegment (benchmark::State& state)
+{
+    ReferenceReverseEffect reference ((int) rate * 20);
+    reference.fade = 0.25f;
+    const int length = reference.captureBuffer.getNumSamples();
+
+    for (auto _ : state)
+    {
+        reference.buildReversedCopy (length);
+        benchmark::DoNotOptimize (reference.reversedBuffer.getReadPointer (0));
+    }
+}
+
+// Blocks without a completion (20-second segments, one completion in 15000
+// blocks of 64), per stereo frame, against a plain copy of the same samples
+// timed in the same loop.
+void steadyPathAgainstACopy (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    Setup setup (blockSize);
+    setup.processor.loopChanged (5.0f);
+    setup.transport.bpm = 48.0;
+    const int length = setup.processor.reverse.getCapacity();
+
+    // Into the second segment, so that every block plays the reversed first one.
+    setup.transport.timeInSamples = 0;
+
+    for (int done = 0; done < length + blockSize; done += blockSize)
+    {
+        setup.processOneBlock();
+        setup.transport.advance (blockSize);
+    }
+
+    juce::AudioBuffer<float> copy (2, blockSize);
+    constexpr int blocksPerBatch = 64;
+    double processNanoseconds = 0.0, copyNanoseconds = 0.0;
+    double frames = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+
+        for (int b = 0; b < blocksPerBatch; ++b)
+        {
+            setup.processOneBlock();
+            setup.transport.advance (blockSize);
+        }
+
+        const auto t1 = std::chrono::steady_clock::now();
+
+        for (int b = 0; b < blocksPerBatch; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy (setup.audio.getReadPointer (ch), setup.audio.getReadPointer (ch) + blockSize, copy.getWritePointer (ch));
+
+            benchmark::ClobberMemory();
+        }
+
+        const auto t2 = std::chrono::steady_clock::now();
+        processNanoseconds += std::chrono::duration<double, std::nano> (t1 - t0).count();
+        copyNanoseconds += std::chrono::duration<double, std::nano> (t2 - t1).count();
+        frames += blocksPerBatch * blockSize;
+    }
+
+    state.counters["ns_per_frame"] = processNanoseconds / frames;
+    state.counters["copy_ns_per_frame"] = copyNanoseconds / frames;
+    state.counters["per_copy"] = processNanoseconds / copyNanoseconds;
 }
 } // namespace
 
 BENCHMARK (steadyPlaying)->Arg (64)->Arg (512);
-BENCHMARK (longSegmentCompletion)->Unit (benchmark::kMicrosecond);
+BENCHMARK (steadyPathAgainstACopy)->Arg (64)->Arg (512);
+BENCHMARK (completionAgainstMedianBlock)->Arg (0)->Arg (1)->UseManualTime()->Iterations (40)->Unit (benchmark::kNanosecond);
+BENCHMARK (fullCopyOfALongSegment)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

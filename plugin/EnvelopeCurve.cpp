@@ -1,20 +1,26 @@
 #include "EnvelopeCurve.h"
+#include "VectorClones.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
 {
-// The binade [low, 2 x low) that holds a positive normal float.
+// The binade [bottom, 2 x bottom) that holds a positive normal float: the
+// float with its exponent and no mantissa bits.
 float binadeBottom (float value) noexcept
 {
-    int exponent = 0;
-    std::frexp (value, &exponent);
-    return std::ldexp (1.0f, exponent - 1);
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    bits &= 0x7f800000u;
+    float bottom = 0.0f;
+    std::memcpy (&bottom, &bits, sizeof (bottom));
+    return bottom;
 }
 } // namespace
 
@@ -30,99 +36,130 @@ void EnvelopeCurve::add (int start, float base, float delta) noexcept
 
 void EnvelopeCurve::build (int newLength, float fade) noexcept
 {
+    startBuilding (newLength, fade);
+    continueBuilding (std::numeric_limits<int>::max());
+}
+
+bool EnvelopeCurve::isFor (int otherLength, float fade) const noexcept
+{
+    return length == juce::jmax (1, otherLength) && std::memcmp (&fadeBuilt, &fade, sizeof (float)) == 0;
+}
+
+void EnvelopeCurve::startBuilding (int newLength, float fade) noexcept
+{
     length = juce::jmax (1, newLength);
+    fadeBuilt = fade;
     numPieces = 0;
+    buildIndex = 0;
+    buildGain = 0.0f;
+    complete = false;
 
     // The ramp length in single precision, truncated, kept inside 0..length
     // so that an out-of-range fade cannot make the ramps misbehave. With no
     // ramp the step is infinite, which still gives gains of 0 then 1.
     const float rampLength = fade * static_cast<float> (length);
-    const int ramp = rampLength >= 0.0f ? static_cast<int> (juce::jmin (rampLength, static_cast<float> (length))) : 0;
-    const float step = ramp > 0 ? 1.0f / static_cast<float> (ramp) : std::numeric_limits<float>::infinity();
+    ramp = rampLength >= 0.0f ? static_cast<int> (juce::jmin (rampLength, static_cast<float> (length))) : 0;
+    step = ramp > 0 ? 1.0f / static_cast<float> (ramp) : std::numeric_limits<float>::infinity();
+}
 
+void EnvelopeCurve::continueBuilding (int maxSteps) noexcept
+{
     // The update after index i: rising up to the ramp length, falling from
     // length - ramp on, holding in between; rising wins where they overlap.
     const int fallStart = juce::jmax (ramp + 1, length - ramp);
-    const auto next = [=] (int i, float gain) noexcept {
+    const auto next = [this] (int i, float g) noexcept {
         if (i <= ramp)
-            return juce::jmin (gain + step, 1.0f);
+            return juce::jmin (g + step, 1.0f);
 
         if (i >= length - ramp)
-            return juce::jmax (gain - step, 0.0f);
+            return juce::jmax (g - step, 0.0f);
 
-        return gain;
+        return g;
     };
 
-    int index = 0;
-    float gain = 0.0f;
-
-    while (index < length - 1)
+    for (int steps = 0; ! complete && steps < maxSteps; ++steps)
     {
-        const bool rising = index <= ramp;
-        const bool falling = ! rising && index >= fallStart;
+        if (buildIndex >= length - 1)
+        {
+            add (length - 1, buildGain, 0.0f);
+            complete = true;
+            return;
+        }
+
+        const bool rising = buildIndex <= ramp;
+        const bool falling = ! rising && buildIndex >= fallStart;
 
         // Values that no longer change within their stretch: a hold, a rise
         // capped at 1, a fall floored at 0.
-        if ((! rising && ! falling) || (rising && gain == 1.0f) || (falling && gain == 0.0f))
+        if ((! rising && ! falling) || (rising && buildGain == 1.0f) || (falling && buildGain == 0.0f))
         {
-            add (index, gain, 0.0f);
-
+            add (buildIndex, buildGain, 0.0f);
             const int stretchEnd = rising ? ramp + 1 : (falling ? length : fallStart);
 
             if (stretchEnd >= length - 1)
+            {
+                complete = true;
                 return;
+            }
 
-            index = stretchEnd;
+            buildIndex = stretchEnd;
             continue;
         }
 
         // The last update of this stretch, and the steps the sum takes next.
         const int lastUpdate = juce::jmin (rising ? ramp : length - 2, length - 2);
-        const float first = next (index, gain);
+        const float first = next (buildIndex, buildGain);
 
-        if (index + 2 <= lastUpdate)
+        if (buildIndex + 2 <= lastUpdate)
         {
-            const float second = next (index + 1, first);
-            const float third = next (index + 2, second);
+            const float second = next (buildIndex + 1, first);
+            const float third = next (buildIndex + 2, second);
             const bool inside = first > 0.0f && first < 1.0f && third > 0.0f && third < 1.0f;
+            const float bottom = inside ? binadeBottom (second) : 0.0f;
 
-            if (inside && binadeBottom (first) == binadeBottom (second) && binadeBottom (second) == binadeBottom (third))
+            if (inside && bottom >= std::numeric_limits<float>::min() && binadeBottom (first) == bottom && binadeBottom (third) == bottom)
             {
                 // From the second step on, every step of this binade moves by
                 // the same number of grid units, as long as the result stays
                 // strictly inside the binade (so that it was rounded on this
                 // grid) and the stretch lasts.
-                const double bottom = binadeBottom (second);
-                const double unit = bottom * std::ldexp (1.0, -(std::numeric_limits<float>::digits - 1));
+                const double unit = static_cast<double> (bottom) * std::ldexp (1.0, -(std::numeric_limits<float>::digits - 1));
                 const double delta = static_cast<double> (third) - static_cast<double> (second);
-                const auto room = static_cast<std::int64_t> ((rising ? 2.0 * bottom - second : second - bottom) / unit);
+                const auto room = static_cast<std::int64_t> ((rising ? 2.0 * bottom - second : second - (double) bottom) / unit);
                 const auto units = static_cast<std::int64_t> (std::abs (delta) / unit);
 
-                std::int64_t count = lastUpdate + 1 - (index + 2);
+                std::int64_t count = lastUpdate + 1 - (buildIndex + 2);
 
                 if (units > 0)
                     count = std::min (count, (room - 1) / units);
 
-                add (index, gain, 0.0f);
-                add (index + 1, first, 0.0f);
-                add (index + 2, second, static_cast<float> (delta));
+                add (buildIndex, buildGain, 0.0f);
+                add (buildIndex + 1, first, 0.0f);
+                add (buildIndex + 2, second, static_cast<float> (delta));
 
-                index += 2 + static_cast<int> (count);
-                gain = second + static_cast<float> (count) * static_cast<float> (delta);
+                buildIndex += 2 + static_cast<int> (count);
+                buildGain = second + static_cast<float> (count) * static_cast<float> (delta);
                 continue;
             }
         }
 
-        add (index, gain, 0.0f);
-        gain = first;
-        ++index;
+        add (buildIndex, buildGain, 0.0f);
+        buildGain = first;
+        ++buildIndex;
     }
-
-    add (length - 1, gain, 0.0f);
 }
 
 int EnvelopeCurve::pieceIndexFor (int index) const noexcept
 {
+    // Playback starts at the last index and the capture at the first, right
+    // at a completion, when the pieces may not be in the cache yet: those two
+    // take one look each.
+    if (numPieces <= 1 || index < pieces[1].start)
+        return 0;
+
+    if (index >= pieces[(size_t) numPieces - 1].start)
+        return numPieces - 1;
+
     const auto* begin = pieces.data();
     const auto* end = begin + numPieces;
     const auto* found = std::upper_bound (begin, end, index, [] (int i, const Piece& p) { return i < p.start; });
@@ -138,7 +175,7 @@ float EnvelopeCurve::gainAt (int index) const noexcept
     return piece.base + static_cast<float> (index - piece.start) * piece.delta;
 }
 
-void EnvelopeCurve::applyForwards (const float* source, float* destination, int first, int count) const noexcept
+CORVANE_VECTOR_CLONES void EnvelopeCurve::applyForwards (const float* source, float* destination, int first, int count) const noexcept
 {
     if (numPieces == 0 || count <= 0)
         return;
@@ -146,22 +183,26 @@ void EnvelopeCurve::applyForwards (const float* source, float* destination, int 
     for (int p = pieceIndexFor (first), done = 0; done < count; ++p)
     {
         const auto& piece = pieces[(size_t) p];
-        const int pieceEnd = p + 1 < numPieces ? pieces[(size_t) p + 1].start : length;
-        const int n = p + 1 < numPieces ? juce::jmin (count - done, pieceEnd - (first + done)) : count - done;
+        const int n = p + 1 < numPieces ? juce::jmin (count - done, pieces[(size_t) p + 1].start - (first + done)) : count - done;
         const int k0 = first + done - piece.start;
         const float base = piece.base;
         const float delta = piece.delta;
-        const float* s = source + done;
-        float* d = destination + done;
+        const float* __restrict s = source + done;
+        float* __restrict d = destination + done;
 
-        for (int k = 0; k < n; ++k)
-            d[k] = s[k] * (base + static_cast<float> (k0 + k) * delta);
+        // base + k * 0 is base, so a flat piece needs no ramp.
+        if (delta == 0.0f)
+            for (int k = 0; k < n; ++k)
+                d[k] = s[k] * base;
+        else
+            for (int k = 0; k < n; ++k)
+                d[k] = s[k] * (base + static_cast<float> (k0 + k) * delta);
 
         done += n;
     }
 }
 
-void EnvelopeCurve::applyBackwards (const float* source, float* destination, int first, int count) const noexcept
+CORVANE_VECTOR_CLONES void EnvelopeCurve::applyBackwards (const float* source, float* destination, int first, int count) const noexcept
 {
     if (numPieces == 0 || count <= 0)
         return;
@@ -169,16 +210,19 @@ void EnvelopeCurve::applyBackwards (const float* source, float* destination, int
     for (int p = pieceIndexFor (first), done = 0; done < count; ++p)
     {
         const auto& piece = pieces[(size_t) p];
-        const int pieceEnd = p + 1 < numPieces ? pieces[(size_t) p + 1].start : length;
-        const int n = p + 1 < numPieces ? juce::jmin (count - done, pieceEnd - (first + done)) : count - done;
+        const int n = p + 1 < numPieces ? juce::jmin (count - done, pieces[(size_t) p + 1].start - (first + done)) : count - done;
         const int k0 = first + done - piece.start;
         const float base = piece.base;
         const float delta = piece.delta;
-        const float* s = source + done;
-        float* d = destination - done;
+        const float* __restrict s = source + done;
+        float* __restrict d = destination - done - (n - 1); // d[n - 1 - k] gets s[k]
 
-        for (int k = 0; k < n; ++k)
-            d[-k] = s[k] * (base + static_cast<float> (k0 + k) * delta);
+        if (delta == 0.0f)
+            for (int k = 0; k < n; ++k)
+                d[n - 1 - k] = s[k] * base;
+        else
+            for (int k = 0; k < n; ++k)
+                d[n - 1 - k] = s[k] * (base + static_cast<float> (k0 + k) * delta);
 
         done += n;
     }

@@ -24,8 +24,21 @@ class EnvelopeCurve
 {
 public:
     /** Builds the curve of a segment of length samples with fade ramps of
-        fade x length (truncated) samples each. length must be at least 1. */
+        fade x length (truncated) samples each, at once. */
     void build (int length, float fade) noexcept;
+
+    /** Starts building the curve for a length and fade; continueBuilding
+        does the work a few pieces at a time. Until it is complete the curve
+        must not be used. */
+    void startBuilding (int length, float fade) noexcept;
+
+    /** Adds up to maxSteps pieces (each a few arithmetic operations). */
+    void continueBuilding (int maxSteps) noexcept;
+
+    bool isComplete() const noexcept { return complete; }
+
+    /** Whether this curve is (or is being) built for this length and fade. */
+    bool isFor (int length, float fade) const noexcept;
 
     int getLength() const noexcept { return length; }
 
@@ -42,8 +55,8 @@ public:
 
     struct Piece
     {
-        int start;   // first index
-        float base;  // gain at start
+        int start; // first index
+        float base; // gain at start
         float delta; // exact change per index
     };
 
@@ -61,4 +74,12 @@ private:
     std::array<Piece, maxPieces> pieces {};
     int numPieces = 0;
     int length = 0;
+
+    // The build in progress: what it is for, and where the running sum has got to.
+    float fadeBuilt = 0.0f;
+    int ramp = 0;
+    float step = 0.0f;
+    int buildIndex = 0;
+    float buildGain = 0.0f;
+    bool complete = false;
 };

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
+#include "VectorClones.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,20 @@
 namespace
 {
 constexpr double loopBarChoices[] = { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 };
+
+// The mix of the wet and dry signals once both gains have stopped moving:
+// the same arithmetic as while they move, with g and m constant.
+CORVANE_VECTOR_CLONES void mixWithSettledGains (const float* __restrict wetL, const float* __restrict wetR,
+                                                float* __restrict left, float* __restrict right, int numSamples, float g, float m)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float mixedL = wetL[i] * m + left[i] * (1.0f - m);
+        const float mixedR = wetR[i] * m + right[i] * (1.0f - m);
+        left[i] = mixedL * g + left[i] * (1.0f - g);
+        right[i] = g * mixedR + (1.0f - g) * right[i];
+    }
+}
 
 // Points the effect at a position for as long as this object lives.
 struct ScopedPosition
@@ -151,10 +166,7 @@ void CorvaneLoopAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
 void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int numSamples)
 {
-    std::copy (left, left + numSamples, wetLeft.begin());
-    std::copy (right, right + numSamples, wetRight.begin());
-
-    reverse.process (wetLeft.data(), wetRight.data(), numSamples);
+    reverse.process (left, right, wetLeft.data(), wetRight.data(), numSamples);
 
     // While a ramp runs the two gains move per sample; once both have
     // arrived they are constants and the same mix runs as a plain loop.
@@ -176,18 +188,8 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
     }
 
     // Past the ramps (if any samples are left) both gains are their targets.
-    const float g = onOffSmoother.target;
-    const float m = mixSmoother.target;
-    const float* wetL = wetLeft.data();
-    const float* wetR = wetRight.data();
-
-    for (; i < numSamples; ++i)
-    {
-        const float mixedL = wetL[i] * m + left[i] * (1.0f - m);
-        const float mixedR = wetR[i] * m + right[i] * (1.0f - m);
-        left[i] = mixedL * g + left[i] * (1.0f - g);
-        right[i] = g * mixedR + (1.0f - g) * right[i];
-    }
+    mixWithSettledGains (wetLeft.data() + i, wetRight.data() + i, left + i, right + i, numSamples - i,
+                         onOffSmoother.target, mixSmoother.target);
 }
 
 //==============================================================================

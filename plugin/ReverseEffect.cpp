@@ -1,4 +1,5 @@
 #include "ReverseEffect.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,16 +52,33 @@ void ReverseEffect::prepare (double newSampleRate, int, int newNumChannels)
 
 void ReverseEffect::process (float* left, float* right, int numSamples)
 {
+    process (left, right, left, right, numSamples);
+}
+
+void ReverseEffect::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples)
+{
+    const auto passThrough = [&] {
+        if (outLeft != inLeft)
+            std::copy (inLeft, inLeft + numSamples, outLeft);
+
+        if (outRight != inRight)
+            std::copy (inRight, inRight + numSamples, outRight);
+    };
+
     if (positionInfo == nullptr || ! positionInfo->isPlaying)
     {
         wasPlaying = false;
+        passThrough();
         return;
     }
 
     const int length = segmentLength;
 
     if (length < 1 || length > getCapacity())
+    {
+        passThrough();
         return;
+    }
 
     const int32_t start = low32 (positionInfo->timeInSamples);
 
@@ -72,6 +90,11 @@ void ReverseEffect::process (float* left, float* right, int numSamples)
         reversedReady = false;
         forgetPlayedSegment();
     }
+
+    preparePendingEnvelope (length, numSamples);
+
+    const float* in[2] = { inLeft, inRight };
+    float* out[2] = { outLeft, outRight };
 
     // The block goes in runs between the samples that need a decision: a
     // segment boundary of the timeline (position % length <= 0, which is
@@ -93,33 +116,64 @@ void ReverseEffect::process (float* left, float* right, int numSamples)
 
         if (untilBoundary == 0 || untilCompletion <= 0)
         {
-            processSample (left[i], right[i], untilBoundary == 0, length);
+            processSample (in, out, i, untilBoundary == 0, length);
             ++i;
             continue;
         }
 
         const int run = static_cast<int> (std::min ({ untilBoundary, int64_t { untilCompletion }, int64_t { numSamples - i } }));
-        processRun (left + i, right + i, run);
+        processRun (in, out, i, run);
         i += run;
     }
 
     wasPlaying = true;
 }
 
-void ReverseEffect::processSample (float& left, float& right, bool atBoundary, int length)
+void ReverseEffect::preparePendingEnvelope (int length, int numSamples) noexcept
+{
+    // Built for the length and fade in force, a few pieces per block: more
+    // for short segments, so that it is ready by the completion.
+    auto& pending = envelopes[(size_t) (1 - playingEnvelope)];
+    const float currentFade = fade.load (std::memory_order_relaxed);
+
+    if (! pending.isFor (length, currentFade))
+        pending.startBuilding (length, currentFade);
+
+    if (! pending.isComplete())
+        pending.continueBuilding (2 + static_cast<int> (int64_t { numSamples } * 256 / length));
+    else if (length - writeIndex <= 2 * numSamples)
+        warmUp (pending);
+}
+
+void ReverseEffect::warmUp (const EnvelopeCurve& curve) noexcept
+{
+    // The completion is near: bring the pieces it starts from into the cache
+    // now, so that the block holding it does not wait for them.
+    volatile float sink = curve.gainAt (curve.getLength() - 1) + curve.gainAt (0);
+    juce::ignoreUnused (sink);
+}
+
+void ReverseEffect::processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length)
 {
     if (atBoundary)
         writeIndex = 0;
 
     moveBeforeCapture (writeIndex + 1);
-    captureBuffer.getWritePointer (0)[writeIndex] = left;
-    captureBuffer.getWritePointer (1)[writeIndex] = right;
+
+    for (int channel = 0; channel < 2; ++channel)
+        captureBuffer.getWritePointer (channel)[writeIndex] = in[channel][offset];
+
     ++writeIndex;
 
     if (writeIndex < length)
     {
         if (! reversedReady)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                out[channel][offset] = in[channel][offset];
+
             return;
+        }
 
         readIndex = juce::jmax (0, readIndex - 1);
     }
@@ -131,62 +185,82 @@ void ReverseEffect::processSample (float& left, float& right, bool atBoundary, i
         readIndex = length - 1;
     }
 
-    left = getPlayedSample (0, readIndex);
-    right = getPlayedSample (1, readIndex);
+    for (int channel = 0; channel < 2; ++channel)
+        out[channel][offset] = getPlayedSample (channel, readIndex);
 }
 
-void ReverseEffect::processRun (float* left, float* right, int numSamples)
+void ReverseEffect::processRun (const float* in[2], float* out[2], int offset, int numSamples)
 {
     // No boundary and no completion in here, so the capture runs on from
     // writeIndex and playback runs down from readIndex, holding at 0.
     moveBeforeCapture (writeIndex + numSamples);
-    std::copy (left, left + numSamples, captureBuffer.getWritePointer (0) + writeIndex);
-    std::copy (right, right + numSamples, captureBuffer.getWritePointer (1) + writeIndex);
+
+    for (int channel = 0; channel < 2; ++channel)
+        std::copy (in[channel] + offset, in[channel] + offset + numSamples, captureBuffer.getWritePointer (channel) + writeIndex);
+
     writeIndex += numSamples;
 
     if (! reversedReady)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            if (out[channel] != in[channel])
+                std::copy (in[channel] + offset, in[channel] + offset + numSamples, out[channel] + offset);
+
         return;
+    }
 
     // Everything is read after the run's capture: a sample moved in this run
     // has the same enveloped value in reversedBuffer as it had in captureBuffer.
     const int fromSegment = juce::jmin (numSamples, readIndex);
     readIndex -= fromSegment;
 
-    playBackwards (left, 0, readIndex, fromSegment);
-    playBackwards (right, 1, readIndex, fromSegment);
-
-    if (fromSegment < numSamples)
+    for (int channel = 0; channel < 2; ++channel)
     {
-        std::fill (left + fromSegment, left + numSamples, getPlayedSample (0, 0));
-        std::fill (right + fromSegment, right + numSamples, getPlayedSample (1, 0));
+        playBackwards (out[channel] + offset, channel, readIndex, fromSegment);
+
+        if (fromSegment < numSamples)
+            std::fill (out[channel] + offset + fromSegment, out[channel] + offset + numSamples, getPlayedSample (channel, 0));
     }
 }
 
 void ReverseEffect::startPlaying (int length)
 {
-    envelope.build (length, fade.load (std::memory_order_relaxed));
+    const float currentFade = fade.load (std::memory_order_relaxed);
+    auto& pending = envelopes[(size_t) (1 - playingEnvelope)];
+
+    // Built ahead for this length and fade, unless they changed too late.
+    if (! pending.isFor (length, currentFade))
+        pending.startBuilding (length, currentFade);
+
+    if (! pending.isComplete())
+        pending.continueBuilding (std::numeric_limits<int>::max());
+
+    playingEnvelope = 1 - playingEnvelope;
     movedUpTo = 0;
 }
 
 void ReverseEffect::forgetPlayedSegment() noexcept
 {
-    envelope.build (1, 0.0f);
+    // An empty segment: nothing to move, nothing to play until the next completion.
+    envelopes[(size_t) playingEnvelope].build (1, 0.0f);
     movedUpTo = 1;
 }
 
 void ReverseEffect::moveBeforeCapture (int endIndex) noexcept
 {
-    // The capture is about to overwrite indices up to endIndex: the playing
-    // segment's samples there that are still in captureBuffer move out first.
-    const int end = juce::jmin (endIndex, envelope.getLength());
+    // The capture is about to overwrite indices up to endIndex. Of the
+    // playing segment's samples there, those that playback still needs (the
+    // ones below readIndex, and index 0, where playback ends up holding)
+    // move out first.
+    const int end = std::min ({ endIndex, playing().getLength(), juce::jmax (readIndex, 1) });
 
     if (movedUpTo >= end)
         return;
 
     for (int channel = 0; channel < 2; ++channel)
-        envelope.applyForwards (captureBuffer.getReadPointer (channel) + movedUpTo,
-                                reversedBuffer.getWritePointer (channel) + movedUpTo,
-                                movedUpTo, end - movedUpTo);
+        playing().applyForwards (captureBuffer.getReadPointer (channel) + movedUpTo,
+                                 reversedBuffer.getWritePointer (channel) + movedUpTo,
+                                 movedUpTo, end - movedUpTo);
 
     movedUpTo = end;
 }
@@ -196,10 +270,10 @@ float ReverseEffect::getPlayedSample (int channel, int index) const noexcept
     if (index < movedUpTo)
         return reversedBuffer.getReadPointer (channel)[index];
 
-    return captureBuffer.getReadPointer (channel)[index] * envelope.gainAt (index);
+    return captureBuffer.getReadPointer (channel)[index] * playing().gainAt (index);
 }
 
-void ReverseEffect::playBackwards (float* destination, int channel, int lowestIndex, int count) const noexcept
+CORVANE_VECTOR_CLONES void ReverseEffect::playBackwards (float* destination, int channel, int lowestIndex, int count) const noexcept
 {
     // destination[t] gets index lowestIndex + count - 1 - t: the indices that
     // are still in captureBuffer first, then those already moved.
@@ -207,10 +281,11 @@ void ReverseEffect::playBackwards (float* destination, int channel, int lowestIn
     const int split = juce::jlimit (lowestIndex, top, movedUpTo);
 
     if (split < top)
-        envelope.applyBackwards (captureBuffer.getReadPointer (channel) + split, destination + (top - 1 - split), split, top - split);
+        playing().applyBackwards (captureBuffer.getReadPointer (channel) + split, destination + (top - 1 - split), split, top - split);
 
-    const float* moved = reversedBuffer.getReadPointer (channel);
+    const float* __restrict moved = reversedBuffer.getReadPointer (channel);
+    float* __restrict end = destination + (top - 1);
 
     for (int index = lowestIndex; index < split; ++index)
-        destination[top - 1 - index] = moved[index];
+        end[-index] = moved[index];
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 
 #include "ostrel/audio/AudioComponent.h"
@@ -11,13 +12,16 @@
     as each segment completes, plays it backwards through a fade envelope
     while the next one is captured.
 
-    Nothing is copied when a segment completes: only its envelope is worked
-    out (a few dozen pieces, see EnvelopeCurve). The segment stays in
+    Nothing is copied when a segment completes. The segment stays in
     captureBuffer, and each sample is enveloped when it is played, or, if the
-    next capture reaches it first, just before it is overwritten: then its
-    enveloped value moves to the same index of reversedBuffer. So the cost of
-    a segment is spread evenly over the samples, and every sample comes out
-    exactly as if the whole enveloped copy had been made at the completion.
+    next capture reaches it before it is played, just before it is
+    overwritten: then its enveloped value moves to the same index of
+    reversedBuffer. The envelope itself (see EnvelopeCurve) is worked out a
+    few pieces per block while the segment is captured, for the length and
+    fade in force; when they are still the same at the completion, nothing is
+    left to do there. So the cost of a segment is spread evenly over its
+    samples, and every sample comes out exactly as if the whole enveloped
+    copy had been made at the completion.
 
     The owner writes positionInfo and segmentLength before every block and
     fade whenever the Fade setting changes; they have no setters.
@@ -34,6 +38,11 @@ public:
         between 1 and getCapacity(); outside that range the block is left
         untouched and no state changes. */
     void process (float* left, float* right, int numSamples) override;
+
+    /** The same, reading the input from inLeft and inRight and writing the
+        output to outLeft and outRight; where the input passes through it is
+        copied. Each output is either its own input or does not overlap it. */
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples);
 
     /** Sizes both buffers for maxSeconds at the given rate, silences them and
         restarts the segment. The block size is not used. */
@@ -72,17 +81,22 @@ public:
         the indices below movedUpTo. */
     juce::AudioBuffer<float> reversedBuffer;
 
-    /** The playing segment's envelope; its length is the segment's length
-        (0 before the first completion and after a realignment). */
-    EnvelopeCurve envelope;
+    /** The envelopes of the playing segment and of the one being captured;
+        the playing one's length is its segment's length. */
+    std::array<EnvelopeCurve, 2> envelopes;
+    int playingEnvelope = 0;
 
-    /** Indices of the playing segment below this have been moved to
-        reversedBuffer; the rest are still in captureBuffer. */
+    /** Indices of the playing segment below this that playback still needed
+        have been moved to reversedBuffer; from there up, the ones playback
+        still needs are still in captureBuffer. */
     int movedUpTo = 0;
 
 private:
-    void processSample (float& left, float& right, bool atBoundary, int length);
-    void processRun (float* left, float* right, int numSamples);
+    const EnvelopeCurve& playing() const noexcept { return envelopes[(size_t) playingEnvelope]; }
+    void preparePendingEnvelope (int length, int numSamples) noexcept;
+    static void warmUp (const EnvelopeCurve& curve) noexcept;
+    void processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length);
+    void processRun (const float* in[2], float* out[2], int offset, int numSamples);
     void startPlaying (int length);
     void moveBeforeCapture (int endIndex) noexcept;
     void playBackwards (float* destination, int channel, int lowestIndex, int count) const noexcept;

@@ -123,8 +123,10 @@ constexpr double rate = 1000.0; // a capacity of 20000 samples keeps the sequenc
     output sample has the same bits, else where they first differ. */
 juce::String compare (const std::vector<Block>& blocks, juce::uint32 seed)
 {
-    ReverseEffect effect;
+    // One effect in place, one writing to arrays of their own.
+    ReverseEffect effect, outOfPlace;
     effect.prepare (rate, 512, 2);
+    outOfPlace.prepare (rate, 512, 2);
     ReferenceReverseEffect reference (effect.getCapacity());
     juce::AudioPlayHead::CurrentPositionInfo position;
     juce::Random random ((juce::int64) seed);
@@ -147,12 +149,17 @@ juce::String compare (const std::vector<Block>& blocks, juce::uint32 seed)
         }
 
         auto expectedLeft = left, expectedRight = right;
+        std::vector<float> otherLeft ((size_t) block.numSamples, 99.0f), otherRight ((size_t) block.numSamples, 99.0f);
 
         position.isPlaying = block.playing;
         position.timeInSamples = block.position;
         effect.positionInfo = &position;
         effect.segmentLength = block.length;
         effect.fade = block.fade;
+        outOfPlace.positionInfo = &position;
+        outOfPlace.segmentLength = block.length;
+        outOfPlace.fade = block.fade;
+        outOfPlace.process (left.data(), right.data(), otherLeft.data(), otherRight.data(), block.numSamples);
         effect.process (left.data(), right.data(), block.numSamples);
 
         reference.segmentLength = block.length;
@@ -160,10 +167,14 @@ juce::String compare (const std::vector<Block>& blocks, juce::uint32 seed)
         reference.process (expectedLeft.data(), expectedRight.data(), block.numSamples, block.position, block.playing);
 
         for (size_t i = 0; i < left.size(); ++i)
+            if (! sameBits (otherLeft[i], expectedLeft[i]) || ! sameBits (otherRight[i], expectedRight[i]))
+                return "out of place, block " + juce::String ((int) b) + " sample " + juce::String ((int) i);
+
+        for (size_t i = 0; i < left.size(); ++i)
             if (! sameBits (left[i], expectedLeft[i]) || ! sameBits (right[i], expectedRight[i]))
                 return "block " + juce::String ((int) b) + " sample " + juce::String ((int) i) + ": "
-                     + juce::String (left[i], 9) + " / " + juce::String (right[i], 9) + " instead of "
-                     + juce::String (expectedLeft[i], 9) + " / " + juce::String (expectedRight[i], 9);
+                    + juce::String (left[i], 9) + " / " + juce::String (right[i], 9) + " instead of "
+                    + juce::String (expectedLeft[i], 9) + " / " + juce::String (expectedRight[i], 9);
     }
 
     return {};

@@ -1,0 +1,130 @@
+// The processor against the straightforward audio path it replaced: the
+// reference effect, and both gains stepped for every sample, whether or not
+// they move. Settings change between blocks at random.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "ProcessorTestRig.h"
+#include "ReferenceReverseEffect.h"
+#include "ostrel/state/NumberText.h"
+
+namespace
+{
+struct ReferencePath
+{
+    explicit ReferencePath (double rate)
+        : effect ((int) rate * 20),
+          sampleRate (rate)
+    {
+        mix.current = mix.target = 1.0f;
+        onOff.current = onOff.target = 1.0f;
+        mix.prepare (rate, 0.04);
+        onOff.prepare (rate, 0.004);
+        effect.fade = 0.005f;
+    }
+
+    void process (float* left, float* right, int numSamples, const HostTransport& transport)
+    {
+        const int length = CorvaneLoopAudioProcessor::computeSegmentLength (transport.bpm, transport.denominator, bars, sampleRate, (int) sampleRate * 20);
+
+        if (! transport.playing || length < 1)
+            return;
+
+        effect.segmentLength = length;
+        std::vector<float> wetLeft (left, left + numSamples), wetRight (right, right + numSamples);
+        effect.process (wetLeft.data(), wetRight.data(), numSamples, transport.timeInSamples, true);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float g = onOff.getNextValue();
+            const float m = mix.getNextValue();
+            const float wetL = wetLeft[(size_t) i] * m + left[i] * (1.0f - m);
+            const float wetR = wetRight[(size_t) i] * m + right[i] * (1.0f - m);
+            left[i] = wetL * g + left[i] * (1.0f - g);
+            right[i] = g * wetR + (1.0f - g) * right[i];
+        }
+    }
+
+    ReferenceReverseEffect effect;
+    LinearSmoother mix, onOff;
+    double bars = 0.25;
+    double sampleRate;
+};
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+} // namespace
+
+TEST (ProcessorReference, RandomSettingsBetweenBlocks)
+{
+    const double barChoices[] = { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 };
+
+    for (juce::int64 seed = 1; seed <= 6; ++seed)
+    {
+        juce::Random random (seed);
+        const double rate = seed % 2 == 0 ? 8000.0 : 11025.0; // short segments, so that many complete
+        ProcessorRig rig (rate, 4096);
+        rig.transport.bpm = 200.0 + random.nextInt (200);
+        ReferencePath reference (rate);
+
+        for (int block = 0; block < 400; ++block)
+        {
+            const int numSamples = random.nextInt (8) == 0 ? random.nextInt (3) : 1 + random.nextInt (random.nextBool() ? 64 : 4096);
+
+            switch (random.nextInt (12))
+            {
+                case 0:
+                {
+                    const float v = random.nextFloat();
+                    rig.processor.getParameters()[0]->setValue (v);
+                    reference.onOff.setTargetValue ((float) ostrel::roundHalfEven (v));
+                    break;
+                }
+                case 1:
+                {
+                    const float v = random.nextFloat();
+                    rig.processor.getParameters()[1]->setValue (v);
+                    reference.effect.fade = (0.01f + 0.99f * v) * 0.5f;
+                    break;
+                }
+                case 2:
+                {
+                    const float v = random.nextFloat();
+                    rig.processor.getParameters()[2]->setValue (v);
+                    reference.mix.setTargetValue (v);
+                    break;
+                }
+                case 3:
+                {
+                    const int choice = random.nextInt (6);
+                    rig.processor.getParameters()[3]->setValue ((float) choice / 5.0f);
+                    reference.bars = barChoices[choice];
+                    break;
+                }
+                case 4: rig.transport.timeInSamples = random.nextInt (200000) - 50000; break;
+                default: break;
+            }
+
+            juce::AudioBuffer<float> audio (2, numSamples);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                    audio.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+            auto expected = audio;
+            reference.process (expected.getWritePointer (0), expected.getWritePointer (1), numSamples, rig.transport);
+            rig.render (audio, juce::jmax (1, numSamples));
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                    ASSERT_TRUE (sameBits (audio.getSample (ch, i), expected.getSample (ch, i)))
+                        << "seed " << seed << ", block " << block << ", channel " << ch << ", sample " << i
+                        << ": " << audio.getSample (ch, i) << " instead of " << expected.getSample (ch, i);
+        }
+    }
+}
