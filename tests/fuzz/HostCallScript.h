@@ -312,17 +312,17 @@ private:
             for (int i = 0; i < numSamples; ++i)
             {
                 const float sample = samples[i];
-                const auto where = " at sample " + juce::String (i) + " of channel " + juce::String (channel);
+                const auto where = [&] { return " at sample " + juce::String (i) + " of channel " + juce::String (channel); };
 
                 if (! std::isfinite (sample))
                 {
                     if (allInputFinite)
-                        return "output is not finite though every input was" + where;
+                        return "output is not finite though every input was" + where();
                 }
                 else if (std::abs (sample) > largestInput)
                 {
                     return "output " + juce::String (sample, 9) + " is larger than the largest input so far, "
-                        + juce::String (largestInput, 9) + where;
+                        + juce::String (largestInput, 9) + where();
                 }
             }
         }
