@@ -3,8 +3,9 @@
 # everything and runs every test: the unit tests, the controls and the
 # plug-in's window driven by real X input events, the tests of the built
 # plug-ins in their hosts, the unit and window tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a minute of fuzzing of
-# the host state chunk.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the thread stress test
+# under ThreadSanitizer, and a minute each of fuzzing the host state chunk and
+# the audio path under a hostile host.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,15 +27,32 @@ cmake --build build-sanitize -j"$jobs" --target corvane-unit-tests corvane-windo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "${display[@]}" ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L "unit|window" -LE binary
 
-# The state chunk fuzzer, built with clang. It starts from a copy of
-# tests/fuzz/corpus (libFuzzer adds what it finds to that folder) and stops
-# after a minute; a crash, a sanitizer report or a broken rule fails the run
-# and leaves the input in build-fuzz/ as crash-* (or leak-*, timeout-*, oom-*).
+# The thread stress test under ThreadSanitizer, built with clang: only its own
+# executable, and run on its own (it starts its threads itself). A data race
+# or a lock-order inversion outside the suppressions in
+# tests/threads/tsan-suppressions.txt fails it.
+CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j"$jobs" --target corvane-thread-tests
+"${display[@]}" ctest --test-dir build-tsan --output-on-failure -L thread
+
+# The fuzzers, built with clang. Each starts from a copy of its corpus
+# (libFuzzer adds what it finds to that folder) and stops after a minute; a
+# crash, a sanitizer report or a broken rule fails the run and leaves the
+# input in build-fuzz/ as crash-* (or leak-*, timeout-*, oom-*). The state
+# chunk fuzzer loads chunks; the audio path fuzzer plays scripts of host calls
+# (tests/fuzz/HostCallScript.h).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz -j"$jobs" --target corvane-state-fuzzer
+cmake --build build-fuzz -j"$jobs" --target corvane-state-fuzzer corvane-audio-fuzzer
 fuzz_corpus="$(mktemp -d)"
 trap 'rm -rf "$fuzz_corpus"' EXIT
-cp tests/fuzz/corpus/* "$fuzz_corpus"/
-build-fuzz/tests/fuzz/corvane-state-fuzzer "$fuzz_corpus" -dict=tests/fuzz/state-chunk.dict \
+mkdir "$fuzz_corpus/state" "$fuzz_corpus/audio"
+cp tests/fuzz/corpus/* "$fuzz_corpus/state"/
+cp tests/fuzz/audio-corpus/* "$fuzz_corpus/audio"/
+build-fuzz/tests/fuzz/corvane-state-fuzzer "$fuzz_corpus/state" -dict=tests/fuzz/state-chunk.dict \
     -max_total_time=60 -rss_limit_mb=2048 -max_len=65536 -timeout=30 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/
+# A script at 768 kHz holds over 100 MB of capture buffers; the memory limit
+# leaves room for that under AddressSanitizer.
+build-fuzz/tests/fuzz/corvane-audio-fuzzer "$fuzz_corpus/audio" \
+    -max_total_time=60 -rss_limit_mb=4096 -max_len=4096 -timeout=30 \
     -print_final_stats=1 -artifact_prefix=build-fuzz/

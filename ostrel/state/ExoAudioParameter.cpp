@@ -89,7 +89,11 @@ float ExoAudioParameter::getRangedValue()
 
 juce::String ExoAudioParameter::getText (float normalised, int) const
 {
-    if (slider != nullptr && ! slider->isEnabled())
+    // Only the message thread may look at the controls; a host asking on
+    // another thread gets what they showed when the message thread last did.
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    if (onMessageThread ? slider != nullptr && ! slider->isEnabled() : shownDisabled.load (std::memory_order_relaxed))
         return "Disabled";
 
     if (parameterType != nullptr)
@@ -97,8 +101,21 @@ juce::String ExoAudioParameter::getText (float normalised, int) const
 
     // The combo box shows the current value only; other values are described
     // from the choices like any stepped parameter.
-    if (comboBox != nullptr && normalised == getValue())
-        return comboBox->getText();
+    if (normalised == getValue())
+    {
+        if (onMessageThread)
+        {
+            if (comboBox != nullptr)
+                return comboBox->getText();
+        }
+        else
+        {
+            const juce::SpinLock::ScopedLockType lock (shownControlsLock);
+
+            if (showsComboText)
+                return shownComboText;
+        }
+    }
 
     const float ranged = rangedFrom (normalised);
 
@@ -197,6 +214,17 @@ void ExoAudioParameter::handleAsyncUpdate()
 
     loadingFromState = false;
     updating.store (false, std::memory_order_relaxed);
+    rememberShownControls();
+}
+
+void ExoAudioParameter::rememberShownControls()
+{
+    shownDisabled.store (slider != nullptr && ! slider->isEnabled(), std::memory_order_relaxed);
+    const auto comboText = comboBox != nullptr ? comboBox->getText() : juce::String();
+
+    const juce::SpinLock::ScopedLockType lock (shownControlsLock);
+    showsComboText = comboBox != nullptr;
+    shownComboText = comboText;
 }
 
 void ExoAudioParameter::updateControls (juce::Slider* s, juce::Button* b, juce::ComboBox* c)
@@ -263,6 +291,7 @@ void ExoAudioParameter::comboBoxChanged (juce::ComboBox* changed)
         writeFromControl ((float) (changed->getSelectedId() - (comboIdStartsAtOne ? 1 : 0)), true);
 
     updating.store (false, std::memory_order_relaxed);
+    rememberShownControls();
 }
 
 void ExoAudioParameter::valueChanged (juce::Value&) {}
@@ -285,6 +314,8 @@ void ExoAudioParameter::bind (juce::Slider* s, bool notify)
         s->setSkewFactor ((double) range.skew, false);
         s->setValue ((double) rangedFromRange(), juce::dontSendNotification);
     }
+
+    rememberShownControls();
 }
 
 void ExoAudioParameter::bind (juce::Button* b, bool notify)
@@ -315,6 +346,7 @@ void ExoAudioParameter::bind (juce::ComboBox* box, bool notify)
     notifyControls = notify;
     comboBox = box;
     attachComboBox (*box, notifyControls);
+    rememberShownControls();
 }
 
 void ExoAudioParameter::bindLinked (juce::ComboBox* box)
@@ -379,6 +411,8 @@ void ExoAudioParameter::removeAnyListeners()
 
     if (parameterType != nullptr)
         parameterType->removeAnyListeners();
+
+    rememberShownControls();
 }
 
 //==============================================================================

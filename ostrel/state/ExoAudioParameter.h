@@ -144,7 +144,9 @@ public:
 
     //==============================================================================
     juce::String parameterID;
-    bool loadingFromState = false;
+    /** Set by a state load, cleared by the next control update. Written on
+        the thread that loads the state and on the message thread. */
+    std::atomic<bool> loadingFromState { false };
     int midiController = -1;
     ModulationMatrixState* modulationMatrix = nullptr;
     int modulationDestination = 0;
@@ -165,7 +167,10 @@ public:
         sets the value (the host's, for automation) and read on the message
         thread, hence atomic; relaxed ordering is all the logic needs. */
     std::atomic<bool> updating { false };
-    bool notifyControls = true;
+    /** Whether value changes are pushed out to the controls. Set when a
+        control is bound, on the message thread, and read by setValue on any
+        thread. */
+    std::atomic<bool> notifyControls { true };
     float defaultValue = 0.0f;
     // The display name is the framework's name field, set by the constructor.
     /** The normalised value. Written on whatever thread sets it and read on
@@ -185,6 +190,17 @@ protected:
     static std::optional<double> readNumber (const juce::String& text, const juce::String& unit);
 
 private:
+    /** Notes what the bound controls show that getText reports, for hosts
+        that ask for text on another thread than the message thread, which
+        alone may touch the controls. Called on the message thread whenever
+        the parameter binds, detaches or updates them. */
+    void rememberShownControls();
+
+    std::atomic<bool> shownDisabled { false };
+    juce::SpinLock shownControlsLock;
+    bool showsComboText = false; // guarded by shownControlsLock
+    juce::String shownComboText; // guarded by shownControlsLock
+
     float rangedFromRange() const;
     void updateControls (juce::Slider*, juce::Button*, juce::ComboBox*);
     void writeFromControl (float rangedValue, bool withGesture);

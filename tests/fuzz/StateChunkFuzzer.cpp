@@ -1,8 +1,14 @@
 // libFuzzer target for the host state chunk: every input goes through
-// setStateInformation of a fresh processor, then the processor must still be
-// in a state a host can use, and its saved chunk, cut short, must load
-// nothing. A broken rule prints what broke and aborts, so libFuzzer keeps the
-// input as a crash.
+// setStateInformation, then the processor must still be in a state a host can
+// use, its saved chunk must load back to the same settings, and that chunk,
+// cut short, must load nothing. A broken rule prints what broke and aborts, so
+// libFuzzer keeps the input as a crash.
+//
+// One processor serves every input: building one clears tens of megabytes of
+// capture buffers, which held the fuzzer to about 20 inputs a second. Between
+// inputs it is put back to what a new processor holds, and checked to be so,
+// so that each input still starts from the same state and a crash file
+// replays on its own.
 
 #include <cmath>
 #include <cstdint>
@@ -23,8 +29,16 @@ namespace
 void checkLoadedProcessor (CorvaneLoopAudioProcessor& processor)
 {
     for (auto* parameter : processor.pluginState.parameters)
+    {
         if (! std::isfinite (parameter->getValue()))
             fail ("parameter value is not finite:", parameter->parameterID);
+
+        // What the callbacks and the controls get, in the parameter's units.
+        const auto ranged = parameter->getRangedValue();
+
+        if (! (ranged >= parameter->range.start && ranged <= parameter->range.end))
+            fail ("parameter value is out of its range:", parameter->parameterID + " " + juce::String (ranged, 9));
+    }
 
     const int width = processor.lastEditorWidth.load();
     const int height = processor.lastEditorHeight.load();
@@ -47,6 +61,11 @@ struct Settings
     int steps = 0, editorWidth = 0, editorHeight = 0;
 };
 
+bool operator== (const Settings& a, const Settings& b)
+{
+    return a.values == b.values && a.steps == b.steps && a.editorWidth == b.editorWidth && a.editorHeight == b.editorHeight;
+}
+
 Settings settingsOf (CorvaneLoopAudioProcessor& processor)
 {
     Settings settings;
@@ -60,15 +79,18 @@ Settings settingsOf (CorvaneLoopAudioProcessor& processor)
     return settings;
 }
 
-// What the processor saves must be a chunk it accepts and that loads again
-// to the same settings. It is loaded back into the same processor: a second
-// processor per input would halve the speed, as each one allocates and
-// clears the effect's capture buffers (tens of megabytes).
-void checkSavedChunk (CorvaneLoopAudioProcessor& processor)
+juce::MemoryBlock savedChunk (CorvaneLoopAudioProcessor& processor)
 {
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
+    return chunk;
+}
 
+// What the processor saves must be a chunk it accepts and that loads again
+// to the same settings.
+void checkSavedChunk (CorvaneLoopAudioProcessor& processor)
+{
+    const auto chunk = savedChunk (processor);
     const auto document = ostrel::ExoAudioProcessor::documentFromChunk (chunk.getData(), (int) chunk.getSize());
 
     if (document == nullptr)
@@ -101,18 +123,12 @@ struct ListeningProcessor : CorvaneLoopAudioProcessor
     int calls = 0;
 };
 
-bool operator== (const Settings& a, const Settings& b)
-{
-    return a.values == b.values && a.steps == b.steps && a.editorWidth == b.editorWidth && a.editorHeight == b.editorHeight;
-}
-
 // A chunk whose text ends before the document does, however it was cut
 // short, loads nothing. The cut falls where the input's bytes say, so that
 // the fuzzer moves it around as it moves through its inputs.
 void checkCutChunk (ListeningProcessor& processor, const uint8_t* data, size_t size)
 {
-    juce::MemoryBlock chunk;
-    processor.getStateInformation (chunk);
+    const auto chunk = savedChunk (processor);
     const auto textLength = (juce::uint32) chunk.getSize() - 9;
 
     if (textLength == 0)
@@ -138,16 +154,54 @@ void checkCutChunk (ListeningProcessor& processor, const uint8_t* data, size_t s
         fail ("a chunk cut short was loaded, cut after byte", juce::String ((int) cut));
 }
 
-// Parameter changes post an update message each; no message loop runs here,
-// so they are delivered (to nobody) after every input instead of piling up.
-// The posted call makes sure there is something to dispatch, so the loop
-// returns at once.
-void drainMessageQueue()
+/** The processor every input goes to, with what it held when it was new. */
+struct SharedProcessor
 {
-    auto* messageManager = juce::MessageManager::getInstance();
-    juce::MessageManager::callAsync ([] {});
-    messageManager->runDispatchLoopUntil (0);
-}
+    SharedProcessor()
+    {
+        freshChunk = savedChunk (processor);
+        freshSettings = settingsOf (processor);
+    }
+
+    // Puts back everything a chunk can change. (The parameters' control
+    // updates are never delivered, as no message loop runs here; each
+    // parameter posts one and then waits for it, so they do not pile up.) The fresh chunk restores the
+    // names, the sequencer and the parameters; the editor size's text values
+    // exist only once a size was saved, so they go. A parameter the load left
+    // within a double epsilon of its fresh value (setValue ignores such a
+    // small move) is first moved away, so that the callbacks see the fresh
+    // value too.
+    void restoreFreshState()
+    {
+        auto& state = processor.pluginState;
+        state.stringParameters.clear();
+        processor.setStateInformation (freshChunk.getData(), (int) freshChunk.getSize());
+
+        for (int i = 0; i < state.parameters.size(); ++i)
+        {
+            auto* parameter = state.parameters[i];
+            const float fresh = freshSettings.values[i];
+
+            if (parameter->getValue() != fresh)
+            {
+                parameter->setValue (fresh < 0.5f ? 1.0f : 0.0f);
+                parameter->setValue (fresh);
+            }
+
+            // No message loop runs here to clear it, as the control update would.
+            parameter->loadingFromState = false;
+        }
+
+        if (! (settingsOf (processor) == freshSettings) || savedChunk (processor) != freshChunk)
+            fail ("the shared processor could not be put back to its fresh state");
+    }
+
+    ListeningProcessor processor;
+    juce::MemoryBlock freshChunk;
+    Settings freshSettings;
+};
+
+SharedProcessor* shared = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -155,16 +209,16 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // JUCE lives as long as the process. A plain static initialiser would be
     // destroyed after the statics JUCE creates later (the DeletedAtShutdown
     // list, first used by the timer thread a processor starts), and its
-    // shutdown would then free that list a second time. So a first processor
-    // creates them now, and JUCE is shut down by a handler registered after
-    // them, which runs before they are destroyed.
+    // shutdown would then free that list a second time. So the shared
+    // processor creates them now, and a handler registered after them deletes
+    // it and shuts JUCE down before they are destroyed.
     static juce::ScopedJuceInitialiser_GUI* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    shared = new SharedProcessor();
 
-    {
-        CorvaneLoopAudioProcessor first;
-    }
-
-    std::atexit ([] { delete juceInitialiser; });
+    std::atexit ([] {
+        delete shared;
+        delete juceInitialiser;
+    });
     return 0;
 }
 
@@ -173,14 +227,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
-    {
-        ListeningProcessor processor;
-        processor.setStateInformation (data, (int) size);
-        checkLoadedProcessor (processor);
-        checkSavedChunk (processor);
-        checkCutChunk (processor, data, size);
-    }
+    auto& processor = shared->processor;
+    processor.setStateInformation (data, (int) size);
+    checkLoadedProcessor (processor);
+    checkSavedChunk (processor);
+    checkCutChunk (processor, data, size);
 
-    drainMessageQueue();
+    shared->restoreFreshState();
     return 0;
 }
