@@ -36,10 +36,12 @@ ExoAudioParameter::ExoAudioParameter (const juce::String& id, juce::String displ
     defaultValue = range.convertTo0to1 (defaultRanged);
     value.store (defaultValue, std::memory_order_relaxed);
     callbacks.ensureStorageAllocated (32);
+    poller->add (*this);
 }
 
 ExoAudioParameter::~ExoAudioParameter()
 {
+    poller->remove (*this);
     cancelPendingUpdate();
 }
 
@@ -66,8 +68,15 @@ void ExoAudioParameter::setValue (float newValue)
     for (auto& callback : callbacks)
         callback (ranged);
 
+    // Posting a message takes a lock and a system call: not on the audio
+    // thread, where VST3 and LV2 hosts deliver automation.
     if (notifyControls)
-        triggerAsyncUpdate();
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            triggerAsyncUpdate();
+        else
+            controlUpdatePending.store (true, std::memory_order_relaxed);
+    }
 }
 
 float ExoAudioParameter::getDefaultValue() const { return defaultValue; }

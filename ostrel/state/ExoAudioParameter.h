@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "../controls/PopupDisplayComponent.h"
+#include "ControlUpdatePoller.h"
 
 namespace ostrel
 {
@@ -171,6 +172,9 @@ public:
         control is bound, on the message thread, and read by setValue on any
         thread. */
     std::atomic<bool> notifyControls { true };
+    /** Raised by a value change off the message thread; the shared
+        ControlUpdatePoller runs the control update on the message thread. */
+    std::atomic<bool> controlUpdatePending { false };
     float defaultValue = 0.0f;
     // The display name is the framework's name field, set by the constructor.
     /** The normalised value. Written on whatever thread sets it and read on
@@ -195,6 +199,8 @@ private:
         alone may touch the controls. Called on the message thread whenever
         the parameter binds, detaches or updates them. */
     void rememberShownControls();
+
+    juce::SharedResourcePointer<ControlUpdatePoller> poller;
 
     std::atomic<bool> shownDisabled { false };
     juce::SpinLock shownControlsLock;

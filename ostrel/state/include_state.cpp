@@ -4,6 +4,7 @@
 
 #include "NumberText.cpp"
 #include "WellFormedXml.cpp"
+#include "ControlUpdatePoller.cpp"
 #include "ExoAudioParameter.cpp"
 #include "FloatArrayParameter.cpp"
 #include "SequencerSteps.cpp"

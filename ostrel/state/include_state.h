@@ -5,6 +5,7 @@
 #include "ListenerWalk.h"
 #include "NumberText.h"
 #include "WellFormedXml.h"
+#include "ControlUpdatePoller.h"
 #include "ExoAudioParameter.h"
 #include "FloatArrayParameter.h"
 #include "StateValues.h"

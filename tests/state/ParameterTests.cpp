@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 #include "ostrel/state/ExoAudioParameter.h"
 
@@ -344,6 +345,35 @@ TEST (Parameter, ControlUpdatesCoalesceOnTheMessageThread)
     p.setValue (0.8f);
     runMessageLoop();
     EXPECT_EQ (first.changes, 1) << "no update while control notifications are off";
+    p.slider = nullptr;
+}
+
+TEST (Parameter, ChangesOffTheMessageThreadPostNothingAndStillReachTheControls)
+{
+    // The audio thread of a VST3 or LV2 host: setValue there raises a flag
+    // instead of posting a message, and the controls follow on the message
+    // thread all the same, once for several changes.
+    ExoAudioParameter p ("loop", "Loop", 1.0f, 0.0f, 5.0f, 1.0f);
+    CountingListener listener;
+    p.listeners.add (&listener);
+    juce::Slider slider;
+    slider.setRange (0.0, 5.0);
+    p.slider = &slider;
+
+    std::thread audio ([&p] {
+        p.setValue (0.4f);
+        p.setValue (0.8f);
+    });
+    audio.join();
+
+    EXPECT_FALSE (p.isUpdatePending()) << "no message was posted";
+    EXPECT_TRUE (p.controlUpdatePending);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (listener.changes, 1);
+    EXPECT_FLOAT_EQ (listener.seenValue, 0.8f);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 4.0);
+    EXPECT_FALSE (p.controlUpdatePending);
     p.slider = nullptr;
 }
 
