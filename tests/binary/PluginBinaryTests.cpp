@@ -158,3 +158,47 @@ TEST_F (PluginBinary, Lv2BundleIsListedAndDescribedByLilv)
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File (lv2Bundle), true, "*", juce::File::findFilesAndDirectories))
         EXPECT_FALSE (entry.getFile().getFileName().containsChar (' ')) << entry.getFile().getFullPathName();
 }
+
+TEST_F (PluginBinary, NothingIsAllocatedOnTheAudioThreadInAnyFormat)
+{
+    // Each host processes on a thread of its own and counts what that thread
+    // allocates and frees from the second block on, while automation of all
+    // four parameters arrives (inside the processing call for VST3 and LV2)
+    // and segments complete. Both overlays of JUCE's clients are needed for
+    // the zeros: the VST3 channel mapping and the VST2 parameter flag.
+    const auto input = testSignal (2 * 96000);
+    juce::MemoryOutputStream interleaved;
+
+    for (auto v : input)
+        interleaved.writeFloat (v);
+
+    const auto in = folder.getChildFile ("in.f32");
+    in.replaceWithData (interleaved.getData(), interleaved.getDataSize());
+
+    juce::StringArray settings { "--sample-rate", "48000", "--block", "256", "--bpm", "120", "--numerator", "4",
+                                 "--denominator", "4", "--start", "0", "--count-allocations", "1" };
+
+    for (const char* change : { "4000:0:0.3", "9000:2:0.5", "15000:1:0.7", "20000:3:0", "30000:0:0.9",
+                                "47000:3:0.4", "60000:1:0.2", "70000:2:1", "81000:0:0" })
+        settings.addArray ({ "--automate", change });
+
+    const std::pair<const char*, juce::StringArray> hosts[] = {
+        { "VST2", { vst2Host, "render", vst2Plugin } },
+        { "VST3", { juceHost, "render", "vst3", vst3Plugin } },
+        { "LV2", { juceHost, "render", "lv2", lv2Bundle } },
+    };
+
+    for (const auto& [format, host] : hosts)
+    {
+        auto command = host;
+        command.addArray ({ "--in", in.getFullPathName(), "--out", folder.getChildFile ("out.f32").getFullPathName() });
+        command.addArray (settings);
+
+        const auto result = run (command);
+        ASSERT_EQ (result.exitCode, 0) << format << "\n"
+                                       << result.output;
+        auto values = keyValues (result.output);
+        EXPECT_EQ (values["audioThreadAllocations"], "0") << format;
+        EXPECT_EQ (values["audioThreadFrees"], "0") << format;
+    }
+}

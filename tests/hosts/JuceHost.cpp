@@ -19,12 +19,17 @@
 // and exits 1 when the plug-in cannot be found or created.
 //
 // render reads raw little-endian float32 interleaved stereo frames and writes
-// the same number of frames in the same format. The output is written under a
+// the same number of frames in the same format. With --count-allocations 1 it
+// processes on a thread of its own and also prints audioThreadAllocations=N
+// and audioThreadFrees=N: what that thread allocated and freed from the second
+// block on, automation included. The output is written under a
 // temporary name beside OUT and renamed only once everything has succeeded.
 // Bad arguments and unreadable or unwritable files: one line on stderr, exit 2.
 // A plug-in that cannot be found or created: one line on stderr, exit 1.
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "AllocationCounter.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -37,6 +42,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -583,6 +589,7 @@ struct RenderOptions
         float value;
     };
     std::vector<Automation> automation; ///< each set before the first block starting at or after its frame
+    bool countAllocations = false; ///< process on an audio thread and count its allocations
 };
 
 double parseNumber (const juce::String& option, const juce::String& text)
@@ -713,6 +720,13 @@ RenderOptions parseRenderOptions (const juce::StringArray& args, int first)
 
             if (! o.loadState.existsAsFile())
                 fail (exitBadArguments, "cannot read " + o.loadState.getFullPathName());
+        }
+        else if (option == "--count-allocations")
+        {
+            if (value != "1" && value != "0")
+                fail (exitBadArguments, "--count-allocations must be 1 or 0");
+
+            o.countAllocations = value == "1";
         }
         else if (option == "--save-state")
         {
@@ -874,43 +888,70 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
     juce::AudioBuffer<float> buffer (numChannels, o.blockSize);
     juce::MidiBuffer midi;
 
-    for (juce::int64 done = 0; done < numFrames;)
-    {
-        const auto n = (int) juce::jmin ((juce::int64) o.blockSize, numFrames - done);
-        buffer.setSize (numChannels, n, false, false, true);
-        buffer.clear();
-
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-        const auto* src = interleaved.data() + 2 * done;
-
-        for (int i = 0; i < n; ++i)
+    // With --count-allocations the blocks are processed on a thread of their
+    // own, as a host's audio thread, while this thread runs the message loop;
+    // what the host does on that thread from the second block on (setting
+    // automated parameters, processing) is counted.
+    const auto processAll = [&] {
+        for (juce::int64 done = 0; done < numFrames;)
         {
-            left[i] = src[2 * i];
-            right[i] = src[2 * i + 1];
-        }
+            const auto n = (int) juce::jmin ((juce::int64) o.blockSize, numFrames - done);
+            buffer.setSize (numChannels, n, false, false, true);
+            buffer.clear();
 
-        // Automation lands between blocks, as hosts send it.
-        for (auto& change : o.automation)
-            if (change.frame <= done)
+            auto* left = buffer.getWritePointer (0);
+            auto* right = buffer.getWritePointer (1);
+            const auto* src = interleaved.data() + 2 * done;
+
+            for (int i = 0; i < n; ++i)
             {
-                params[change.index]->setValue (change.value);
-                change.frame = std::numeric_limits<juce::int64>::max();
+                left[i] = src[2 * i];
+                right[i] = src[2 * i + 1];
             }
 
-        playHead.position = o.start + done;
-        midi.clear();
-        p.processBlock (buffer, midi);
+            if (o.countAllocations && done > 0)
+                allocationcounter::startCountingThisThread();
 
-        auto* dst = interleaved.data() + 2 * done;
+            // Automation lands between blocks, as hosts send it.
+            for (auto& change : o.automation)
+                if (change.frame <= done)
+                {
+                    params[change.index]->setValue (change.value);
+                    change.frame = std::numeric_limits<juce::int64>::max();
+                }
 
-        for (int i = 0; i < n; ++i)
-        {
-            dst[2 * i] = left[i];
-            dst[2 * i + 1] = right[i];
+            playHead.position = o.start + done;
+            midi.clear();
+            p.processBlock (buffer, midi);
+            allocationcounter::stopCountingThisThread();
+
+            auto* dst = interleaved.data() + 2 * done;
+
+            for (int i = 0; i < n; ++i)
+            {
+                dst[2 * i] = left[i];
+                dst[2 * i + 1] = right[i];
+            }
+
+            done += n;
         }
+    };
 
-        done += n;
+    if (o.countAllocations)
+    {
+        std::thread audioThread ([&] {
+            processAll();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        });
+
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        audioThread.join();
+        printLine ("audioThreadAllocations", juce::String (allocationcounter::allocations()));
+        printLine ("audioThreadFrees", juce::String (allocationcounter::frees()));
+    }
+    else
+    {
+        processAll();
     }
 
     // Saved after playing, as a host saves a project.
@@ -938,7 +979,7 @@ const char* const usage =
     "       corvane-juce-host render vst3|lv2 PLUGIN --in IN.f32 --out OUT.f32 --sample-rate R"
     " --block N --bpm X --numerator A --denominator B --start S [--playing 1|0]"
     " [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
-    "        [--load-state CHUNK] [--save-state CHUNK]\n";
+    "        [--load-state CHUNK] [--save-state CHUNK] [--count-allocations 1|0]\n";
 
 int run (const juce::StringArray& args)
 {

@@ -9,11 +9,14 @@
 //       --sample-rate R --block N --bpm X --numerator A --denominator B
 //       --start S [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]...
 //       [--automate FRAME:INDEX:VALUE]... [--load-state CHUNK] [--save-state CHUNK]
+//       [--count-allocations 1|0]
 //   corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]
 //   corvane-vst2-host param PLUGIN.so (INDEX=VALUE | INDEX:TEXT)...
 //
 // describe prints key=value lines on stdout. render reads and writes raw
-// little-endian float32 interleaved stereo. param sets each parameter with
+// little-endian float32 interleaved stereo; with --count-allocations 1 it
+// processes on a thread of its own and prints audioThreadAllocations=N and
+// audioThreadFrees=N for that thread from the second block on. param sets each parameter with
 // setParameter (INDEX=VALUE) or effString2Parameter (INDEX:TEXT) in turn and
 // prints ARG.value= and ARG.display= for each (and ARG.result= for a text).
 //
@@ -56,6 +59,8 @@
 #endif
 
 #include <pluginterfaces/fst/aeffectx.h>
+
+#include "AllocationCounter.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -593,6 +598,7 @@ struct RenderOptions
     double start = 0.0;
     bool playing = true;
     bool tempoValid = true;
+    bool countAllocations = false; ///< process on an audio thread and count its allocations
     std::vector<ParameterChange> parameters;
 };
 
@@ -700,6 +706,12 @@ std::string parseRenderArguments (int argc, char** argv, RenderOptions& options)
             if (! parseInt (value, 0, 1, flag))
                 return std::string ("bad --tempo-valid ") + value + " (expected 1 or 0)";
             options.tempoValid = flag != 0;
+        }
+        else if (option == "--count-allocations")
+        {
+            if (! parseInt (value, 0, 1, flag))
+                return std::string ("bad --count-allocations ") + value + " (expected 1 or 0)";
+            options.countAllocations = flag != 0;
         }
         else if (option == "--load-state")
         {
@@ -1012,48 +1024,69 @@ int render (int argc, char** argv)
     std::vector<float> output (input.size(), 0.0f);
     long long framesDone = 0;
 
-    while (framesDone < numFrames)
+    // With --count-allocations the blocks go through a thread of their own, as
+    // a host's audio thread, and what the host does there from the second
+    // block on (automation, processing) is counted.
+    const auto processAll = [&] {
+        while (framesDone < numFrames)
+        {
+            const auto frames = static_cast<int> (std::min<long long> (options.blockSize, numFrames - framesDone));
+            const float* source = input.data() + 2 * framesDone;
+
+            for (int channel = 0; channel < numInputs; ++channel)
+            {
+                float* destination = inputBuffers[static_cast<std::size_t> (channel)].data();
+
+                if (channel < 2)
+                    for (int i = 0; i < frames; ++i)
+                        destination[i] = source[2 * i + channel];
+                else
+                    std::fill (destination, destination + frames, 0.0f);
+            }
+
+            for (auto& buffer : outputBuffers)
+                std::fill (buffer.begin(), buffer.end(), 0.0f);
+
+            if (options.countAllocations && framesDone > 0)
+                allocationcounter::startCountingThisThread();
+
+            // Automation lands between blocks, as hosts send it.
+            if (effect->setParameter != nullptr)
+                for (auto& change : options.parameters)
+                    if (change.frame >= 0 && change.frame <= framesDone)
+                    {
+                        effect->setParameter (effect, change.index, change.value);
+                        change.frame = std::numeric_limits<long long>::max();
+                    }
+
+            updateTimeInfo (options, framesDone);
+            effect->processReplacing (effect, inputArray, outputPointers.data(), frames);
+            allocationcounter::stopCountingThisThread();
+
+            const float* left = outputBuffers[0].data();
+            const float* right = outputBuffers[numOutputs > 1 ? 1 : 0].data();
+            float* target = output.data() + 2 * framesDone;
+
+            for (int i = 0; i < frames; ++i)
+            {
+                target[2 * i] = left[i];
+                target[2 * i + 1] = right[i];
+            }
+
+            framesDone += frames;
+        }
+    };
+
+    if (options.countAllocations)
     {
-        const auto frames = static_cast<int> (std::min<long long> (options.blockSize, numFrames - framesDone));
-        const float* source = input.data() + 2 * framesDone;
-
-        for (int channel = 0; channel < numInputs; ++channel)
-        {
-            float* destination = inputBuffers[static_cast<std::size_t> (channel)].data();
-
-            if (channel < 2)
-                for (int i = 0; i < frames; ++i)
-                    destination[i] = source[2 * i + channel];
-            else
-                std::fill (destination, destination + frames, 0.0f);
-        }
-
-        for (auto& buffer : outputBuffers)
-            std::fill (buffer.begin(), buffer.end(), 0.0f);
-
-        // Automation lands between blocks, as hosts send it.
-        if (effect->setParameter != nullptr)
-            for (auto& change : options.parameters)
-                if (change.frame >= 0 && change.frame <= framesDone)
-                {
-                    effect->setParameter (effect, change.index, change.value);
-                    change.frame = std::numeric_limits<long long>::max();
-                }
-
-        updateTimeInfo (options, framesDone);
-        effect->processReplacing (effect, inputArray, outputPointers.data(), frames);
-
-        const float* left = outputBuffers[0].data();
-        const float* right = outputBuffers[numOutputs > 1 ? 1 : 0].data();
-        float* target = output.data() + 2 * framesDone;
-
-        for (int i = 0; i < frames; ++i)
-        {
-            target[2 * i] = left[i];
-            target[2 * i + 1] = right[i];
-        }
-
-        framesDone += frames;
+        std::thread audioThread (processAll);
+        audioThread.join();
+        printInt ("audioThreadAllocations", allocationcounter::allocations());
+        printInt ("audioThreadFrees", allocationcounter::frees());
+    }
+    else
+    {
+        processAll();
     }
 
     plugin.dispatch (effStopProcess);
@@ -1738,7 +1771,7 @@ void printUsage()
                   "       corvane-vst2-host render PLUGIN.so --in IN.f32 --out OUT.f32 --sample-rate R --block N\n"
                   "                         --bpm X --numerator A --denominator B --start S\n"
                   "                         [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
-                  "                         [--load-state CHUNK] [--save-state CHUNK]\n"
+                  "                         [--load-state CHUNK] [--save-state CHUNK] [--count-allocations 1|0]\n"
                   "       corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]   (commands on stdin)\n"
                   "       corvane-vst2-host param PLUGIN.so (INDEX=VALUE | INDEX:TEXT)...\n");
 }
