@@ -22,6 +22,11 @@ cmake --build build -j"$jobs"
 # Under a virtual display, so that the tests that open windows and menus run too.
 "${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The Debian package: its name, dependencies and file list, and every format
+# loaded from a scratch folder it is unpacked into.
+(cd build && cpack -G DEB)
+tests/package/check-package.sh build
+
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCHMARKS=OFF
 cmake --build build-sanitize -j"$jobs" --target corvane-unit-tests corvane-window-tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

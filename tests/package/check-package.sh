@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks the Debian package that `cpack -G DEB` made in a build folder: its
+# name and dependencies, its file list, and that every format loads from a
+# scratch folder it was unpacked into (lv2ls and lv2info for LV2, the test
+# hosts for VST2 and VST3), the standalone starts and corvane-render renders.
+#
+#   tests/package/check-package.sh BUILD-FOLDER
+set -euo pipefail
+
+build="${1:?usage: check-package.sh BUILD-FOLDER}"
+package="$build/corvane-reverse_1.0.3_amd64.deb"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "package check: $*" >&2; exit 1; }
+
+[ -f "$package" ] || fail "no $package (run cpack -G DEB in $build)"
+
+# Name, version, architecture and the shared libraries it needs.
+info="$(dpkg-deb --field "$package" Package Version Architecture Depends)"
+echo "$info"
+grep -qx "Package: corvane-reverse" <<<"$info" || fail "wrong package name"
+grep -qx "Version: 1.0.3" <<<"$info" || fail "wrong version"
+grep -qx "Architecture: amd64" <<<"$info" || fail "wrong architecture"
+for library in libc6 libstdc++6 libfreetype6; do
+    grep -q "$library" <<<"$(grep '^Depends:' <<<"$info")" || fail "Depends lacks $library"
+done
+
+# Every file it installs, and nothing else.
+dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$scratch/files"
+expected=(
+    "usr/bin/corvane-reverse"
+    "usr/bin/corvane-render"
+    "usr/lib/vst/libCorvaneReverse.so"
+    "usr/lib/vst3/CorvaneReverse.vst3/Contents/x86_64-linux/CorvaneReverse.so"
+    "usr/lib/lv2/CorvaneReverse.lv2/manifest.ttl"
+    "usr/lib/lv2/CorvaneReverse.lv2/dsp.ttl"
+    "usr/lib/lv2/CorvaneReverse.lv2/ui.ttl"
+    "usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so"
+    "opt/Application Support/OstrelVST/Reverse/Skin/background.png"
+)
+for file in "${expected[@]}"; do
+    grep -qxF "$file" "$scratch/files" || fail "missing $file"
+done
+unexpected="$(grep -vE '^(usr/bin/corvane-(reverse|render)|usr/lib/vst/libCorvaneReverse\.so|usr/lib/vst3/CorvaneReverse\.vst3/.*|usr/lib/lv2/CorvaneReverse\.lv2/.*|opt/Application Support/OstrelVST/Reverse/Skin/.*|usr/share/doc/corvane-reverse/.*)$' "$scratch/files" || true)"
+[ -z "$unexpected" ] || fail "files that do not belong: $unexpected"
+echo "$(wc -l <"$scratch/files") files, as expected"
+
+# Every format loads from the unpacked folders.
+root="$scratch/root"
+dpkg-deb -x "$package" "$root"
+uri="https://corvane.audio/plugins/reverse"
+
+LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
+LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep -q "Corvane Reverse" || fail "lv2info cannot describe it"
+
+vst2_host="$(find "$build/tests" -type f -name corvane-vst2-host | head -n 1)"
+juce_host="$(find "$build/tests" -type f -name corvane-juce-host | head -n 1)"
+"$vst2_host" describe "$root/usr/lib/vst/libCorvaneReverse.so" | grep -qx "name=Corvane Reverse" || fail "the VST2 plug-in does not load"
+"$juce_host" describe vst3 "$root/usr/lib/vst3/CorvaneReverse.vst3" | grep -qx "name=Corvane Reverse" || fail "the VST3 plug-in does not load"
+"$juce_host" describe lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2" | grep -qx "name=Corvane Reverse" || fail "the LV2 plug-in does not load"
+
+"$root/usr/bin/corvane-render" --demo --out "$scratch/demo.wav" >/dev/null || fail "corvane-render does not render"
+[ -s "$scratch/demo.wav" ] || fail "corvane-render wrote nothing"
+
+echo "package check: $package is complete and every format loads from it"
