@@ -2,7 +2,7 @@
 # Installs what is needed, checks the layout of the sources, builds
 # everything and runs every test: the unit tests, the controls and the
 # plug-in's window driven by real X input events, the tests of the built
-# plug-ins in their hosts, the unit and window tests once more under
+# plug-ins in their hosts, the Debian package, the unit and window tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the thread stress test
 # under ThreadSanitizer, and a minute each of fuzzing the host state chunk and
 # the audio path under a hostile host.
