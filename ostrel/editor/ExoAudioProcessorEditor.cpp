@@ -87,7 +87,7 @@ void ExoAudioProcessorEditor::restoreSize()
 
     if (storeScaleInFile)
     {
-        const double stored = element->getDoubleAttribute ("scale", scale);
+        const double stored = element->hasAttribute ("scale") ? readDecimal (element->getStringAttribute ("scale")) : scale;
         const double largest = (double) ExoAudioProcessor::maxEditorSide / juce::jmax (designWidth, designHeight);
 
         if (std::isfinite (stored) && stored > 0.0 && stored <= largest)

@@ -37,7 +37,7 @@ void FloatArrayParameter::setFromString (const juce::String& text)
         const juce::ScopedLock sl (lock);
 
         for (int i = 0; i < juce::jmin (size, tokens.size()); ++i)
-            data[i] = decimalText ? (float) tokens[i].getDoubleValue() : (float) readInteger (tokens[i]) / 100.0f;
+            data[i] = decimalText ? (float) readDecimal (tokens[i]) : (float) readInteger (tokens[i]) / 100.0f;
     }
 
     forEachListenerLastFirst (listeners, [this] (Listener* l) { l->floatArrayChanged (*this); });

@@ -128,7 +128,7 @@ void ModulationMatrixState::loadFromXml (const juce::XmlElement& root)
         if (matrix->hasAttribute (p + "dest")) row.destination = readInteger (matrix->getStringAttribute (p + "dest"));
         if (matrix->hasAttribute (p + "destName")) row.destinationName = matrix->getStringAttribute (p + "destName");
         if (matrix->hasAttribute (p + "enabled")) row.enabled = matrix->getBoolAttribute (p + "enabled");
-        if (matrix->hasAttribute (p + "modAmt")) row.amount = (float) matrix->getStringAttribute (p + "modAmt").getDoubleValue();
+        if (matrix->hasAttribute (p + "modAmt")) row.amount = (float) readDecimal (matrix->getStringAttribute (p + "modAmt"));
 
         row.index = i;
         row.appliedDestination = row.destination;

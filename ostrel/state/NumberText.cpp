@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include <string>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,6 +23,55 @@ double roundHalfEven (double value) noexcept
         return lower + 1.0;
 
     return std::fmod (lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+double readDecimal (const juce::String& text)
+{
+    // JUCE accumulates the exponent's digits in an int. Any exponent of more
+    // than nine digits (after leading zeros) is far outside a double's range,
+    // so nine nines, which JUCE reads safely and turns into the same infinity
+    // or zero, stand in for it.
+    constexpr int maxDigits = 9;
+    const auto* start = text.toRawUTF8();
+    std::string adjusted;
+    bool changed = false;
+
+    for (const char* p = start; *p != 0; ++p)
+    {
+        adjusted += *p;
+
+        if (*p != 'e' && *p != 'E')
+            continue;
+
+        const char* digits = p + 1;
+
+        if (*digits == '+' || *digits == '-')
+            adjusted += *digits++;
+
+        const char* end = digits;
+
+        while (*end >= '0' && *end <= '9')
+            ++end;
+
+        const char* significant = digits;
+
+        while (significant < end && *significant == '0')
+            ++significant;
+
+        if (end - significant > maxDigits)
+        {
+            adjusted.append ((size_t) maxDigits, '9');
+            changed = true;
+        }
+        else
+        {
+            adjusted.append (digits, end);
+        }
+
+        p = end - 1;
+    }
+
+    return changed ? juce::String::fromUTF8 (adjusted.c_str()).getDoubleValue() : text.getDoubleValue();
 }
 
 int readInteger (const juce::String& text)

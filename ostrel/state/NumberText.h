@@ -29,6 +29,13 @@ juce::String withoutTrailingZeros (const juce::String& text);
     up to the first non-digit; 0 without digits. Out-of-range values saturate. */
 int readInteger (const juce::String& text);
 
+/** Reads a decimal number as juce::String::getDoubleValue does, except that an
+    exponent too long for an int reads as the overflow or underflow it means
+    (an infinity or zero) instead of wrapping around inside JUCE's reader,
+    which is undefined behaviour. Every text from a state document or a size
+    file goes through this. */
+double readDecimal (const juce::String& text);
+
 /** Rounds to the nearest integer, halves to the even neighbour. */
 double roundHalfEven (double value) noexcept;
 

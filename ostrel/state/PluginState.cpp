@@ -274,11 +274,11 @@ void PluginState::updateStateFromXML (const juce::XmlElement* element)
         envelope->presetName = e->getStringAttribute ("PresetName", envelope->presetName);
 
         for (const auto& t : tokens (e->getStringAttribute ("times")))
-            envelope->times.add ((float) t.getDoubleValue());
+            envelope->times.add ((float) readDecimal (t));
         for (const auto& t : tokens (e->getStringAttribute ("amps")))
-            envelope->amplitudes.add ((float) t.getDoubleValue());
+            envelope->amplitudes.add ((float) readDecimal (t));
         for (const auto& t : tokens (e->getStringAttribute ("curves")))
-            envelope->curves.add ((float) t.getDoubleValue());
+            envelope->curves.add ((float) readDecimal (t));
         for (const auto& t : tokens (e->getStringAttribute ("curveTypes")))
             envelope->curveTypes.add (readInteger (t));
 
@@ -323,7 +323,7 @@ void PluginState::updateStateFromXML (const juce::XmlElement* element)
         parameter->loadingFromState = true;
 
         auto value = xml.hasAttribute (parameter->parameterID)
-            ? (float) xml.getStringAttribute (parameter->parameterID).getDoubleValue()
+            ? (float) readDecimal (xml.getStringAttribute (parameter->parameterID))
             : parameter->getDefaultValue();
 
         if (loadedPresetVersion == 0 && exoProcessor != nullptr)
@@ -350,13 +350,13 @@ void PluginState::updateStateFromXML (const juce::XmlElement* element)
                     auto step = std::make_unique<SequencerSteps::Step>();
                     step->value1 = readInteger (parts[i]);
                     step->value2 = readInteger (parts[i + 1]);
-                    step->amount = (float) parts[i + 2].getDoubleValue();
+                    step->amount = (float) readDecimal (parts[i + 2]);
                     step->flag = groupSize == 4 && readInteger (parts[i + 3]) != 0;
                     sequencer.steps.add (step.release());
                 }
             }
 
-            if (seq->hasAttribute ("Speed")) sequencer.speed = seq->getStringAttribute ("Speed").getDoubleValue();
+            if (seq->hasAttribute ("Speed")) sequencer.speed = readDecimal (seq->getStringAttribute ("Speed"));
             if (seq->hasAttribute ("Steps")) sequencer.numSteps = readIntegerAttribute (*seq, "Steps", sequencer.numSteps);
             if (seq->hasAttribute ("ArpMode")) sequencer.arpMode = readIntegerAttribute (*seq, "ArpMode", sequencer.arpMode);
             if (seq->hasAttribute ("Name")) sequencer.name = seq->getStringAttribute ("Name");

@@ -71,3 +71,26 @@ TEST (NumberText, RoundingHalvesToEven)
     for (const auto c : cases)
         EXPECT_EQ (ostrel::roundHalfEven (c.value), c.rounded) << c.value;
 }
+
+TEST (NumberText, DecimalsWithExponentsBeyondAnIntReadAsWhatTheyMean)
+{
+    // JUCE's reader would overflow an int on these exponents. Texts that it
+    // reads safely give exactly its value.
+    const auto inf = std::numeric_limits<double>::infinity();
+    const std::pair<const char*, double> cases[] = {
+        { "0.2929e30815274810791", inf },
+        { "-2e99999999999999", -inf },
+        { "1e-30815274810791", 0.0 },
+        { "7E+123456789012", inf },
+        { "1e0000000000000005", 1.0e5 },
+        { "0.60000002384185791016", juce::String ("0.60000002384185791016").getDoubleValue() },
+        { "1e308", 1.0e308 },
+        { "2.5e-3", 2.5e-3 },
+        { "  -0.5abc", -0.5 },
+        { "e99999999999", 0.0 },
+        { "", 0.0 },
+    };
+
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ (ostrel::readDecimal (text), value) << text;
+}
