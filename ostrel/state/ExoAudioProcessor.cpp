@@ -57,6 +57,31 @@ int rememberedSize (PluginState& state, const char* name)
     return size > 0 && size <= ExoAudioProcessor::maxEditorSide ? size : 0;
 }
 
+// Whether the text holds "<!DOCTYPE" or "<!ENTITY" in any case. Scanning the
+// bytes is much quicker than juce::String::containsIgnoreCase; a text with
+// bytes beyond ASCII goes to that, since a few non-ASCII letters lower-case
+// to ASCII ones there.
+bool declaresDoctypeOrEntity (const char* bytes, int length, const juce::String& text)
+{
+    for (int i = 0; i < length; ++i)
+        if ((unsigned char) bytes[i] >= 0x80)
+            return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+
+    const auto matchesAt = [bytes, length] (int at, const char* word) {
+        for (int k = 0; word[k] != 0; ++k)
+            if (at + k >= length || juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) bytes[at + k]) != (juce::juce_wchar) word[k])
+                return false;
+
+        return true;
+    };
+
+    for (int i = 0; i + 1 < length; ++i)
+        if (bytes[i] == '<' && bytes[i + 1] == '!' && (matchesAt (i + 2, "DOCTYPE") || matchesAt (i + 2, "ENTITY")))
+            return true;
+
+    return false;
+}
+
 // The number of '<' that may open something (anything but "</"). The XML
 // parser recurses once per nested element; this count bounds the nesting
 // whatever the parser makes of the text in between.
@@ -97,7 +122,7 @@ std::unique_ptr<juce::XmlElement> ExoAudioProcessor::documentFromChunk (const vo
 
     const auto text = juce::String::fromUTF8 (bytes + 8, length);
 
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    if (declaresDoctypeOrEntity (bytes + 8, length, text))
         return {};
 
     return parseWellFormedXml (text);

@@ -87,10 +87,10 @@ juce::MemoryBlock savedChunk (CorvaneLoopAudioProcessor& processor)
 }
 
 // What the processor saves must be a chunk it accepts and that loads again
-// to the same settings.
-void checkSavedChunk (CorvaneLoopAudioProcessor& processor)
+// to the same settings. Returns that chunk.
+juce::MemoryBlock checkSavedChunk (CorvaneLoopAudioProcessor& processor)
 {
-    const auto chunk = savedChunk (processor);
+    auto chunk = savedChunk (processor);
     const auto document = ostrel::ExoAudioProcessor::documentFromChunk (chunk.getData(), (int) chunk.getSize());
 
     if (document == nullptr)
@@ -113,6 +113,8 @@ void checkSavedChunk (CorvaneLoopAudioProcessor& processor)
 
     if (before.editorWidth != after.editorWidth || before.editorHeight != after.editorHeight)
         fail ("editor size changed on reload");
+
+    return chunk;
 }
 
 /** Counts the state listener calls, which a load that loads nothing never makes. */
@@ -126,9 +128,8 @@ struct ListeningProcessor : CorvaneLoopAudioProcessor
 // A chunk whose text ends before the document does, however it was cut
 // short, loads nothing. The cut falls where the input's bytes say, so that
 // the fuzzer moves it around as it moves through its inputs.
-void checkCutChunk (ListeningProcessor& processor, const uint8_t* data, size_t size)
+void checkCutChunk (ListeningProcessor& processor, const juce::MemoryBlock& chunk, const uint8_t* data, size_t size)
 {
-    const auto chunk = savedChunk (processor);
     const auto textLength = (juce::uint32) chunk.getSize() - 9;
 
     if (textLength == 0)
@@ -230,8 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = shared->processor;
     processor.setStateInformation (data, (int) size);
     checkLoadedProcessor (processor);
-    checkSavedChunk (processor);
-    checkCutChunk (processor, data, size);
+    // The chunk the processor saved is the one it holds after the reload.
+    const auto chunk = checkSavedChunk (processor);
+    checkCutChunk (processor, chunk, data, size);
 
     shared->restoreFreshState();
     return 0;
