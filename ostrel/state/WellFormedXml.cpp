@@ -308,8 +308,10 @@ private:
                 }
                 else if (startsWith ("<?"))
                 {
-                    if (! skipProcessingInstruction())
-                        return false;
+                    // Legal XML, but juce::XmlDocument loops for ever on a
+                    // processing instruction followed by text inside an
+                    // element, and no document of ours has one there.
+                    return false;
                 }
                 else if (isNameStart (input[1]))
                 {

@@ -18,7 +18,9 @@ namespace ostrel
     exactly one root element whose start and end tags match all the way
     down, quoted attributes that appear once each, and references that are
     either one of the five predefined entities or a character number.
-    Document type declarations are refused. Only then is it handed to the
+    Document type declarations are refused, and so are processing
+    instructions inside the root element (the framework's parser never
+    returns from some of them). Only then is it handed to the
     framework's parser, whose own errors also refuse it. */
 std::unique_ptr<juce::XmlElement> parseWellFormedXml (const juce::String& text);
 

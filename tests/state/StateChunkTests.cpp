@@ -167,6 +167,8 @@ TEST (StateChunk, ChunksThatHoldNoDocumentChangeNothing)
         { "deep nesting", nested },
         { "document type", chunkAround ("<!DOCTYPE x [<!ENTITY a \"aaaa\">]><PluginState mix=\"0.25\"/>") },
         { "document type in lower case", chunkAround ("<!doctype x><PluginState mix=\"0.25\"/>") },
+        { "processing instruction before text", chunkAround ("<PluginState mix=\"0.25\"><?pi x?>text</PluginState>") },
+        { "processing instruction inside", chunkAround ("<PluginState mix=\"0.25\"><?pi x?></PluginState>") },
         { "entity in mixed case", chunkAround ("<PluginState mix=\"0.25\"><!EnTiTy a \"b\"></PluginState>") },
         { "entity beside non-ASCII text", chunkAround (juce::String::fromUTF8 ("<PluginState preset=\"\xc3\xa9t\xc3\xa9\" mix=\"0.25\"><!Entity a \"b\"></PluginState>")) },
     };
