@@ -46,10 +46,12 @@ int lanesBottom()
     return laneTop (RenderPlot::numLanes - 1) + laneHeight;
 }
 
-/** The x of a (fractional) sample index, for ticks and marks between columns. */
-float xForSample (double sample, juce::int64 numSamples)
+/** The column of a fractional sample index, for the ticks: rounded down as in
+    RenderPlot::columnForSample(), so a tick and a boundary mark at the same
+    position share their column. */
+int xForSample (double sample, juce::int64 numSamples)
 {
-    return (float) plotLeft + (float) (sample * plotWidth / (double) numSamples);
+    return plotLeft + juce::jlimit (0, plotWidth - 1, (int) std::floor (sample * plotWidth / (double) numSamples));
 }
 
 void drawEnvelope (juce::Graphics& g, const juce::AudioBuffer<float>& audio, int channel, int lane, juce::int64 axisLength)
@@ -130,11 +132,11 @@ void drawSecondsAxis (juce::Graphics& g, juce::int64 numSamples, double sampleRa
 
     for (juce::int64 k = 0; k * step <= seconds + 1.0e-9; ++k)
     {
-        const float x = xForSample (k * step * sampleRate, numSamples);
+        const int x = xForSample (k * step * sampleRate, numSamples);
         g.setColour (axisColour);
-        g.fillRect (juce::roundToInt (x), axisY, 1, 6);
+        g.fillRect (x, axisY, 1, 6);
         g.setColour (textColour);
-        g.drawText (formatNumber (k * step, decimals), juce::roundToInt (x) - 40, axisY + 6, 80, 20, juce::Justification::centred);
+        g.drawText (formatNumber (k * step, decimals), x - 40, axisY + 6, 80, 20, juce::Justification::centred);
     }
 }
 
@@ -175,7 +177,7 @@ void drawBarAxis (juce::Graphics& g, juce::int64 numSamples, const RenderPlot::T
             if (sample < 0.0 || sample > (double) numSamples)
                 continue;
 
-            const int x = juce::roundToInt (xForSample (sample, numSamples));
+            const int x = xForSample (sample, numSamples);
             const bool labelled = beat == 0 ? bar % step == 0 : labelBeats;
 
             g.setColour (axisColour);
