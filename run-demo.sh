@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plug-in in every format and the render
-# tool, and renders the built-in demo through the plug-in.
+# tool, renders the built-in demo through the plug-in and draws a picture of
+# its input and output.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,10 +10,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)" --target corvane-render CorvaneReverse_All
 
 mkdir -p out
-./build/tools/corvane-render --demo --out out/corvane-demo.wav "$@"
+./build/tools/corvane-render --demo --out out/corvane-demo.wav --plot out/corvane-demo.png "$@"
 
 artefacts=build/plugin/CorvaneReverse_artefacts/Release
 echo "Rendered demo: $(pwd)/out/corvane-demo.wav"
+echo "Its picture:   $(pwd)/out/corvane-demo.png (input and output, segment boundaries dashed)"
 echo "Plug-ins:"
 echo "  VST2:       $(pwd)/$artefacts/VST/libCorvaneReverse.so"
 echo "  VST3:       $(pwd)/$artefacts/VST3/CorvaneReverse.vst3"

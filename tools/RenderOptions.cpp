@@ -51,6 +51,8 @@ juce::String RenderOptions::usage()
            "  --in FILE             audio to process (WAV or AIFF, mono or stereo)\n"
            "  --demo                use the built-in demo phrase instead of a file\n"
            "  --out FILE            where to write the result (WAV)\n"
+           "  --plot FILE           also draw the input and the result, with the segment\n"
+           "                        boundaries and the settings, as a 1600x900 PNG picture\n"
            "  --bpm X               host tempo, default 120\n"
            "  --time-signature N/D  host time signature, default 4/4\n"
            "  --loop L              segment length: 0..5 or \"1/8 Bar\", \"1/4 Bar\" (default),\n"
@@ -89,7 +91,7 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
         const bool known = juce::StringArray { "--in", "--out", "--bpm", "--time-signature", "--loop", "--block",
                                                "--start", "--sample-rate", "--bits", "--reverse", "--fade", "--mix",
-                                               "--state", "--save-state" }
+                                               "--state", "--save-state", "--plot" }
                                .contains (option);
 
         if (! known)
@@ -108,6 +110,10 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
         else if (option == "--out")
         {
             outputPath = value;
+        }
+        else if (option == "--plot")
+        {
+            plotPath = value;
         }
         else if (option == "--bpm")
         {
@@ -201,7 +207,8 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
     if (demo && inputPath.isNotEmpty())
         return "give either --in or --demo, not both";
 
-    const bool rendering = demo || inputPath.isNotEmpty() || outputPath.isNotEmpty();
+    // A picture is of a render, so --plot asks for one as much as --out does.
+    const bool rendering = demo || inputPath.isNotEmpty() || outputPath.isNotEmpty() || plotPath.isNotEmpty();
 
     if (rendering || saveStatePath.isEmpty())
     {

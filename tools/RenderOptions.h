@@ -21,6 +21,7 @@ struct RenderOptions
     std::optional<double> mix; ///< Dry/Wet, 0 (dry) ..1 (wet)
     juce::String statePath; ///< a saved state chunk to load first
     juce::String saveStatePath; ///< where to write the state chunk
+    juce::String plotPath; ///< where to draw the input and output as a PNG picture
     int blockSize = 512;
     juce::int64 start = 0;
     double sampleRate = 44100.0; ///< for the demo input

@@ -1,6 +1,6 @@
 // corvane-render: plays an audio file, or the built-in demo phrase, through
 // the plug-in's processor with a simulated playing transport and writes the
-// result as a WAV file.
+// result as a WAV file, and if asked a picture of the input and the result.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -12,6 +12,7 @@
 #include "DemoInput.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
+#include "RenderPlot.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -228,6 +229,24 @@ int main (int argc, char* argv[])
     if (outputFile.isDirectory())
         return fail ("cannot write '" + outputFile.getFullPathName() + "': it is a folder");
 
+    const bool plotting = options.plotPath.isNotEmpty();
+    const auto plotFile = cwd.getChildFile (options.plotPath);
+
+    if (plotting)
+    {
+        if (! plotFile.getParentDirectory().isDirectory())
+            return fail ("cannot write the plot '" + plotFile.getFullPathName() + "': its folder does not exist");
+
+        if (plotFile.isDirectory())
+            return fail ("cannot write the plot '" + plotFile.getFullPathName() + "': it is a folder");
+
+        if (sameFile (plotFile, outputFile))
+            return fail ("the plot '" + plotFile.getFullPathName() + "' is the output; choose another file");
+
+        if (! options.demo && sameFile (plotFile, cwd.getChildFile (options.inputPath)))
+            return fail ("the plot '" + plotFile.getFullPathName() + "' is the input; choose another file");
+    }
+
     juce::AudioBuffer<float> audio;
     double sampleRate = options.sampleRate;
 
@@ -248,6 +267,12 @@ int main (int argc, char* argv[])
             return fail (error);
     }
 
+    // The effect works in place; the picture needs the input as it was.
+    juce::AudioBuffer<float> input;
+
+    if (plotting)
+        input.makeCopyOf (audio);
+
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor.prepareToPlay (sampleRate, options.blockSize);
 
@@ -264,13 +289,34 @@ int main (int argc, char* argv[])
                         [&progress] (juce::int64 done) { progress.update (done); });
     }
 
+    // The segment length the effect used, and its bar (as many beats as the
+    // denominator says) for the bar axis, not cut to the capture length.
+    const int segmentLength = CorvaneLoopAudioProcessor::computeSegmentLength (options.bpm, options.denominator, processor.loopBars,
+                                                                               sampleRate, processor.reverse.getCapacity());
+    const int samplesPerBar = CorvaneLoopAudioProcessor::computeSegmentLength (options.bpm, options.denominator, 1.0, sampleRate,
+                                                                               std::numeric_limits<int>::max());
     processor.releaseResources();
 
     if (! writeOutput (outputFile, audio, sampleRate, options.bitsPerSample))
         return fail ("cannot write '" + outputFile.getFullPathName() + "'");
 
+    if (plotting)
+    {
+        RenderPlot::Timeline timeline;
+        timeline.sampleRate = sampleRate;
+        timeline.start = options.start;
+        timeline.segmentLength = segmentLength;
+        timeline.samplesPerBar = samplesPerBar;
+        timeline.beatsPerBar = options.denominator;
+        const auto title = RenderPlot::describeSettings (processor, options.bpm, options.numerator, options.denominator,
+                                                         sampleRate, options.start);
+
+        if (! RenderPlot::writePng (RenderPlot::draw (input, audio, timeline, title), plotFile))
+            return fail ("cannot write the plot '" + plotFile.getFullPathName() + "'");
+    }
+
     std::printf ("corvane-render: wrote %s: %.2f s at %g Hz, %s; %g bpm %d/%d, %s segments, reverse %s, fade %s, mix %s,"
-                 " blocks of %d, start %lld\n",
+                 " blocks of %d, start %lld%s\n",
                  outputFile.getFullPathName().toRawUTF8(),
                  audio.getNumSamples() / sampleRate, sampleRate,
                  options.bitsPerSample == 32 ? "32-bit float" : (juce::String (options.bitsPerSample) + "-bit").toRawUTF8(),
@@ -280,6 +326,7 @@ int main (int argc, char* argv[])
                  processor.getParameters()[1]->getCurrentValueAsText().toRawUTF8(),
                  processor.getParameters()[2]->getCurrentValueAsText().toRawUTF8(),
                  options.blockSize,
-                 (long long) options.start);
+                 (long long) options.start,
+                 plotting ? ("; plot " + plotFile.getFullPathName()).toRawUTF8() : "");
     return 0;
 }

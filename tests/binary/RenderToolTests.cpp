@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "ChildRun.h"
+#include "RenderPlot.h"
 
 namespace
 {
@@ -108,6 +111,11 @@ TEST_F (RenderTool, FailuresAreOneLineAndWriteNothing)
         { { "--in", demo.getFullPathName(), "--out", demo.getFullPathName() }, 1, "is the input" },
         { { "--in", demo.getFullPathName(), "--out", folder.getFullPathName() + "/./demo.wav" }, 1, "is the input" },
         { { "--demo", "--out", file ("no/such/folder/x.wav").getFullPathName() }, 1, "folder does not exist" },
+        { { "--demo", "--plot", file ("x.png").getFullPathName() }, 2, "--out" },
+        { { "--demo", "--out", file ("x.wav").getFullPathName(), "--plot", file ("no/such/folder/x.png").getFullPathName() }, 1, "folder does not exist" },
+        { { "--demo", "--out", file ("x.wav").getFullPathName(), "--plot", folder.getFullPathName() }, 1, "is a folder" },
+        { { "--demo", "--out", file ("x.wav").getFullPathName(), "--plot", file ("x.wav").getFullPathName() }, 1, "is the output" },
+        { { "--in", demo.getFullPathName(), "--out", file ("x.wav").getFullPathName(), "--plot", demo.getFullPathName() }, 1, "is the input" },
     };
 
     for (const auto& c : cases)
@@ -151,4 +159,50 @@ TEST_F (RenderTool, PresetsKeptAsStateFiles)
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.output.contains ("holds no Corvane Reverse state")) << run.output;
     EXPECT_FALSE (file ("x.wav").exists());
+}
+
+TEST_F (RenderTool, PlotsTheInputAndTheOutputAsA1600By900Png)
+{
+    const auto out = file ("demo.wav");
+    const auto plot = file ("demo.png");
+    // Four bars at 120 bpm are 64000 samples at 8 kHz; 1 Bar segments from
+    // host position 4000 end at positions 16000, 32000, 48000 and 64000.
+    const auto run = render ({ "--demo", "--sample-rate", "8000", "--loop", "1 Bar", "--start", "4000",
+                               "--out", out.getFullPathName(), "--plot", plot.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << "a one-line summary: " << run.output;
+    EXPECT_TRUE (run.output.contains (plot.getFullPathName())) << run.output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (plot);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1600);
+    EXPECT_EQ (image.getHeight(), 900);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "no temporary file is left";
+
+    const int numSamples = 64000;
+    std::set<int> expected;
+
+    for (const int sample : { 12000, 28000, 44000, 60000 })
+        expected.insert (RenderPlot::columnForSample (sample, numSamples));
+
+    for (int lane = 0; lane < RenderPlot::numLanes; ++lane)
+    {
+        const auto area = RenderPlot::getLaneArea (lane);
+        std::set<int> boundaries;
+        int waveform = 0;
+
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+            {
+                if (image.getPixelAt (x, y) == RenderPlot::getBoundaryColour())
+                    boundaries.insert (x);
+
+                waveform += image.getPixelAt (x, y) == RenderPlot::getWaveformColour (lane) ? 1 : 0;
+            }
+        }
+
+        EXPECT_EQ (boundaries, expected) << "lane " << lane;
+        EXPECT_GT (waveform, area.getWidth()) << "lane " << lane;
+    }
 }

@@ -48,6 +48,19 @@ TEST (RenderOptions, EffectSettingsInTheParametersUnits)
     EXPECT_EQ (options.mix, 0.25);
 }
 
+TEST (RenderOptions, PlotIsAPictureOfARender)
+{
+    juce::String problem;
+    auto options = parsed ("--demo --out x.wav", problem);
+    EXPECT_EQ (options.plotPath, juce::String()) << "no picture unless asked for";
+
+    options = parsed ("--demo --out x.wav --plot \"out/a plot.png\"", problem);
+    EXPECT_EQ (problem, juce::String());
+    EXPECT_EQ (options.plotPath, "out/a plot.png");
+
+    EXPECT_TRUE (RenderOptions::usage().contains ("--plot FILE"));
+}
+
 TEST (RenderOptions, AcceptedValues)
 {
     struct Case
@@ -122,6 +135,10 @@ TEST (RenderOptions, RefusedArguments)
         { "--demo --out", "--out" },
         { "--state s.chunk", "--demo" },
         { "--save-state s.chunk --demo", "--out" },
+        { "--demo --out x.wav --plot", "--plot" },
+        { "--plot p.png", "--demo" },
+        { "--demo --plot p.png", "--out" },
+        { "--save-state s.chunk --plot p.png", "--demo" },
     };
 
     for (const auto& c : cases)
