@@ -190,7 +190,8 @@ void fullCopyOfALongSegment (benchmark::State& state)
 
 // Blocks without a completion (20-second segments, one completion in 15000
 // blocks of 64), per stereo frame, against a plain copy of the same samples
-// timed in the same loop.
+// timed in the same loop (which stays in the level-1 cache), and against the
+// same samples through a ring of the effect's size.
 void steadyPathAgainstACopy (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
@@ -209,8 +210,16 @@ void steadyPathAgainstACopy (benchmark::State& state)
     }
 
     juce::AudioBuffer<float> copy (2, blockSize);
+
+    // A second yardstick: the same samples through memory of the effect's
+    // size, written into a 20-second ring at the running position and read
+    // back from half a ring away, as any delay line that long does.
+    juce::AudioBuffer<float> ring (2, length);
+    ring.clear();
+    int ringPosition = 0;
+
     constexpr int blocksPerBatch = 64;
-    double processNanoseconds = 0.0, copyNanoseconds = 0.0;
+    double processNanoseconds = 0.0, copyNanoseconds = 0.0, ringNanoseconds = 0.0;
     double frames = 0.0;
 
     for (auto _ : state)
@@ -234,13 +243,32 @@ void steadyPathAgainstACopy (benchmark::State& state)
         }
 
         const auto t2 = std::chrono::steady_clock::now();
+
+        for (int b = 0; b < blocksPerBatch; ++b)
+        {
+            const int readPosition = (ringPosition + length / 2) % (length - blockSize);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                std::copy (setup.audio.getReadPointer (ch), setup.audio.getReadPointer (ch) + blockSize, ring.getWritePointer (ch) + ringPosition);
+                std::copy (ring.getReadPointer (ch) + readPosition, ring.getReadPointer (ch) + readPosition + blockSize, copy.getWritePointer (ch));
+            }
+
+            benchmark::ClobberMemory();
+            ringPosition = (ringPosition + blockSize) % (length - blockSize);
+        }
+
+        const auto t3 = std::chrono::steady_clock::now();
         processNanoseconds += std::chrono::duration<double, std::nano> (t1 - t0).count();
         copyNanoseconds += std::chrono::duration<double, std::nano> (t2 - t1).count();
+        ringNanoseconds += std::chrono::duration<double, std::nano> (t3 - t2).count();
         frames += blocksPerBatch * blockSize;
     }
 
     state.counters["ns_per_frame"] = processNanoseconds / frames;
     state.counters["copy_ns_per_frame"] = copyNanoseconds / frames;
+    state.counters["ring_copy_ns_per_frame"] = ringNanoseconds / frames;
+    state.counters["per_ring_copy"] = processNanoseconds / ringNanoseconds;
     state.counters["per_copy"] = processNanoseconds / copyNanoseconds;
 }
 } // namespace
