@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+#include "LoopingFileSource.h"
+#include "StandaloneTransport.h"
+
+/** The strip below the plug-in's window in the standalone application: play
+    and stop, tempo, time signature, the position in bars and beats, and the
+    choice between the audio input and a looping audio file. It only sets
+    wishes on the transport and the file source; the audio thread takes them
+    at its next block. */
+class TransportBar : public juce::Component,
+                     private juce::Timer
+{
+public:
+    /** rateForFiles tells the rate a file is converted to when it is loaded. */
+    TransportBar (StandaloneTransport& transportToUse, LoopingFileSource& sourceToUse, std::function<double()> rateForFiles);
+    ~TransportBar() override;
+
+    static constexpr int height = 44;
+
+    /** Loads a file as the loop and selects it; the reason on failure, "" on success. */
+    juce::String loadFile (const juce::File& file);
+
+    /** Asks for a file with a file chooser, then loads it. */
+    void chooseFile();
+
+    /** Shows the transport's state now (the timer does this 20 times a second). */
+    void refresh();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    juce::TextButton playButton { "Play" }, stopButton { "Stop" }, openButton { "Open File..." };
+    juce::Slider tempo { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
+    juce::ComboBox numerator, denominator, source;
+    juce::Label tempoLabel { {}, "BPM" }, slash { {}, "/" }, position, fileName;
+
+private:
+    void timerCallback() override { refresh(); }
+    void signatureChosen();
+    void sourceChosen();
+
+    StandaloneTransport& transport;
+    LoopingFileSource& fileSource;
+    std::function<double()> rateForFiles;
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::String problem; ///< why the last file did not load, until one does
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportBar)
+};

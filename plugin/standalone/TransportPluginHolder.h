@@ -1,0 +1,49 @@
+#pragma once
+
+// The standalone wrapper's header expects the modules it uses to be included already.
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include "StandaloneFeed.h"
+
+/** The transport, the looping file and the feed between them, built before
+    the plug-in holder (a base class listed first): the holder starts the audio
+    device in its own constructor, and the audio callback below must find them
+    in place from its first call on. */
+struct TransportParts
+{
+    StandaloneTransport transport;
+    LoopingFileSource fileSource;
+    StandaloneFeed feed { transport, fileSource };
+};
+
+/** JUCE's standalone plug-in holder (devices, settings, saved state) with the
+    application's own transport as the processor's play head, and the looping
+    file in place of the audio input when it is selected. */
+class TransportPluginHolder : public TransportParts,
+                              public juce::StandalonePluginHolder
+{
+public:
+    explicit TransportPluginHolder (juce::PropertySet* settingsToUse);
+    ~TransportPluginHolder() override;
+
+    void createPlugin() override;
+
+    /** The device's rate, or the processor's when no device runs. */
+    double getPlaybackRate();
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                           int numInputChannels,
+                                           float* const* outputChannelData,
+                                           int numOutputChannels,
+                                           int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
+
+private:
+    void attachTransport();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportPluginHolder)
+};

@@ -1,0 +1,124 @@
+// The standalone application's transport bar in process: its controls set
+// the transport's and the file source's wishes, and it draws itself.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "ImageTestHelpers.h"
+#include "plugin/standalone/TransportBar.h"
+
+namespace
+{
+/** Slider and combo box changes reach their listeners through the message loop. */
+void pump()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+struct BarRig
+{
+    BarRig() { bar.setSize (1252, TransportBar::height); }
+
+    StandaloneTransport transport;
+    LoopingFileSource source;
+    TransportBar bar { transport, source, [] { return 48000.0; } };
+};
+} // namespace
+
+TEST (TransportBar, PlayAndStopSetTheTransportsWish)
+{
+    BarRig rig;
+    EXPECT_FALSE (rig.transport.isPlayWanted());
+
+    rig.bar.playButton.triggerClick();
+    pump();
+    EXPECT_TRUE (rig.transport.isPlayWanted());
+    EXPECT_TRUE (rig.bar.playButton.getToggleState()) << "Play shows that it plays";
+
+    rig.transport.beginBlock (48000.0);
+    rig.transport.endBlock (48000 * 5 / 2); // two and a half seconds: beat 2 of bar 2 at 120 bpm
+    rig.bar.refresh();
+    EXPECT_EQ (rig.bar.position.getText(), "2 . 2");
+
+    rig.bar.stopButton.triggerClick();
+    pump();
+    EXPECT_FALSE (rig.transport.isPlayWanted());
+    EXPECT_FALSE (rig.bar.playButton.getToggleState());
+    EXPECT_EQ (rig.transport.beginBlock (48000.0).position, 0);
+}
+
+TEST (TransportBar, TempoAndSignatureReachTheTransport)
+{
+    BarRig rig;
+    rig.bar.tempo.setValue (97.0);
+    pump();
+    EXPECT_EQ (rig.transport.getTempo(), 97.0);
+
+    rig.bar.numerator.setSelectedId (7);
+    rig.bar.denominator.setSelectedId (8);
+    pump();
+    EXPECT_EQ (rig.transport.getNumerator(), 7);
+    EXPECT_EQ (rig.transport.getDenominator(), 8);
+}
+
+TEST (TransportBar, AFileLoadedSelectsItAndAFailedOneSaysWhy)
+{
+    BarRig rig;
+    const auto folder = juce::File::createTempFile ("corvane-bar-test");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto bad = folder.getChildFile ("notes.wav");
+    ASSERT_TRUE (bad.replaceWithText ("not audio"));
+    EXPECT_NE (rig.bar.loadFile (bad), "");
+    EXPECT_FALSE (rig.source.isFileSelected());
+    EXPECT_TRUE (rig.bar.fileName.getText().contains ("notes.wav")) << rig.bar.fileName.getText();
+
+    const auto good = folder.getChildFile ("loop.wav");
+    {
+        juce::AudioBuffer<float> audio (2, 4800);
+        audio.clear();
+        auto stream = good.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 24000.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+    }
+
+    EXPECT_EQ (rig.bar.loadFile (good), "");
+    EXPECT_TRUE (rig.source.isFileSelected());
+    EXPECT_EQ (rig.bar.source.getText(), "Audio file");
+    EXPECT_EQ (rig.bar.fileName.getText(), "loop.wav");
+    EXPECT_EQ (rig.source.getLoopSampleRate(), 48000.0) << "converted to the rate the bar was given";
+    EXPECT_EQ (rig.source.getLoopLength(), 9600);
+
+    rig.bar.source.setSelectedId (1);
+    pump();
+    EXPECT_FALSE (rig.source.isFileSelected()) << "back to the audio input";
+    folder.deleteRecursively();
+}
+
+TEST (TransportBar, DrawsItsControlsOnItsOwnBackground)
+{
+    BarRig rig;
+    const auto image = renderComponent (rig.bar, "transport-bar");
+    EXPECT_EQ (image.getPixelAt (2, TransportBar::height - 2), juce::Colour (0xff17181b));
+    EXPECT_GT (countInk (image, { 0, 0, 1252, TransportBar::height }), 0);
+
+    // The play button, the position and the file name each put more than the background there.
+    for (auto* c : std::initializer_list<juce::Component*> { &rig.bar.playButton, &rig.bar.position, &rig.bar.fileName })
+    {
+        std::set<juce::uint32> colours;
+        const auto area = c->getBounds();
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+
+        EXPECT_GE (colours.size(), 4u) << c->getName() << " at " << area.toString();
+    }
+}
