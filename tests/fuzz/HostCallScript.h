@@ -168,7 +168,10 @@ private:
                                                              std::numeric_limits<juce::int64>::max() - 1000,
                                                              std::numeric_limits<juce::int64>::min() };
                 const auto how = in.byte();
-                playHead.timeInSamples = (how & 1) != 0 ? playHead.timeInSamples + (juce::int64) (int16_t) in.u16() * 64
+                // A jump from where it is wraps around the 64-bit range, as
+                // the position's advance does, rather than overflowing.
+                const auto jump = (juce::int64) (int16_t) in.u16() * 64;
+                playHead.timeInSamples = (how & 1) != 0 ? (juce::int64) ((uint64_t) playHead.timeInSamples + (uint64_t) jump)
                                                         : in.pick (positions);
                 playHead.timeKnown = (how & 2) == 0;
                 playHead.advancing = (how & 4) == 0;
