@@ -64,10 +64,10 @@ TEST (ProcessorReference, RandomSettingsBetweenBlocks)
 {
     const double barChoices[] = { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 };
 
-    for (juce::int64 seed = 1; seed <= 6; ++seed)
+    for (juce::int64 sequence = 1; sequence <= 6; ++sequence)
     {
-        juce::Random random (seed);
-        const double rate = seed % 2 == 0 ? 8000.0 : 11025.0; // short segments, so that many complete
+        juce::Random random (sequence);
+        const double rate = sequence % 2 == 0 ? 8000.0 : 11025.0; // short segments, so that many complete
         ProcessorRig rig (rate, 4096);
         rig.transport.bpm = 200.0 + random.nextInt (200);
         ReferencePath reference (rate);
@@ -123,7 +123,7 @@ TEST (ProcessorReference, RandomSettingsBetweenBlocks)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < numSamples; ++i)
                     ASSERT_TRUE (sameBits (audio.getSample (ch, i), expected.getSample (ch, i)))
-                        << "seed " << seed << ", block " << block << ", channel " << ch << ", sample " << i
+                        << "sequence " << sequence << ", block " << block << ", channel " << ch << ", sample " << i
                         << ": " << audio.getSample (ch, i) << " instead of " << expected.getSample (ch, i);
         }
     }

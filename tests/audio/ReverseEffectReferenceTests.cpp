@@ -121,7 +121,7 @@ constexpr double rate = 1000.0; // a capacity of 20000 samples keeps the sequenc
 
 /** Runs the blocks through the effect and the reference; "" when every
     output sample has the same bits, else where they first differ. */
-juce::String compare (const std::vector<Block>& blocks, juce::uint32 seed)
+juce::String compare (const std::vector<Block>& blocks, juce::uint32 sequence)
 {
     // One effect in place, one writing to arrays of their own.
     ReverseEffect effect, outOfPlace;
@@ -129,7 +129,7 @@ juce::String compare (const std::vector<Block>& blocks, juce::uint32 seed)
     outOfPlace.prepare (rate, 512, 2);
     ReferenceReverseEffect reference (effect.getCapacity());
     juce::AudioPlayHead::CurrentPositionInfo position;
-    juce::Random random ((juce::int64) seed);
+    juce::Random random ((juce::int64) sequence);
 
     for (size_t b = 0; b < blocks.size(); ++b)
     {
@@ -246,9 +246,9 @@ TEST (ReverseEffectReference, Situations)
 TEST (ReverseEffectReference, LongRandomSequences)
 {
     // Mostly steady play with every kind of disturbance mixed in at random.
-    for (juce::uint32 seed = 1; seed <= 40; ++seed)
+    for (juce::uint32 sequence = 1; sequence <= 40; ++sequence)
     {
-        juce::Random random ((juce::int64) seed);
+        juce::Random random ((juce::int64) sequence);
         std::vector<Block> blocks;
         juce::int64 position = random.nextInt (40000) - 10000;
         int length = 1 + random.nextInt (20000);
@@ -281,6 +281,6 @@ TEST (ReverseEffectReference, LongRandomSequences)
                 length = 1 + random.nextInt (20000);
         }
 
-        ASSERT_EQ (compare (blocks, seed), juce::String()) << "seed " << seed;
+        ASSERT_EQ (compare (blocks, sequence), juce::String()) << "sequence " << sequence;
     }
 }
