@@ -175,55 +175,60 @@ float EnvelopeCurve::gainAt (int index) const noexcept
     return piece.base + static_cast<float> (index - piece.start) * piece.delta;
 }
 
-CORVANE_VECTOR_CLONES void EnvelopeCurve::applyForwards (const float* source, float* destination, int first, int count) const noexcept
+namespace
 {
-    if (numPieces == 0 || count <= 0)
-        return;
-
-    for (int p = pieceIndexFor (first), done = 0; done < count; ++p)
-    {
-        const auto& piece = pieces[(size_t) p];
-        const int n = p + 1 < numPieces ? juce::jmin (count - done, pieces[(size_t) p + 1].start - (first + done)) : count - done;
-        const int k0 = first + done - piece.start;
-        const float base = piece.base;
-        const float delta = piece.delta;
-        const float* __restrict s = source + done;
-        float* __restrict d = destination + done;
-
-        // base + k * 0 is base, so a flat piece needs no ramp.
-        if (delta == 0.0f)
-            for (int k = 0; k < n; ++k)
-                d[k] = s[k] * base;
-        else
-            for (int k = 0; k < n; ++k)
-                d[k] = s[k] * (base + static_cast<float> (k0 + k) * delta);
-
-        done += n;
-    }
+// The loops of one piece, base + (k0 + k) x delta for its k-th index. A flat
+// piece (delta 0) needs no ramp: base + k x 0 is base.
+CORVANE_VECTOR_CLONES void gainForwards (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta) noexcept
+{
+    if (delta == 0.0f)
+        for (int k = 0; k < n; ++k)
+            destination[k] = source[k] * base;
+    else
+        for (int k = 0; k < n; ++k)
+            destination[k] = source[k] * (base + static_cast<float> (k0 + k) * delta);
 }
 
-CORVANE_VECTOR_CLONES void EnvelopeCurve::applyBackwards (const float* source, float* destination, int first, int count) const noexcept
+// destination[n - 1 - k] gets source[k]: the piece written backwards.
+CORVANE_VECTOR_CLONES void gainBackwards (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta) noexcept
 {
-    if (numPieces == 0 || count <= 0)
-        return;
+    if (delta == 0.0f)
+        for (int k = 0; k < n; ++k)
+            destination[n - 1 - k] = source[k] * base;
+    else
+        for (int k = 0; k < n; ++k)
+            destination[n - 1 - k] = source[k] * (base + static_cast<float> (k0 + k) * delta);
+}
 
-    for (int p = pieceIndexFor (first), done = 0; done < count; ++p)
-    {
-        const auto& piece = pieces[(size_t) p];
-        const int n = p + 1 < numPieces ? juce::jmin (count - done, pieces[(size_t) p + 1].start - (first + done)) : count - done;
-        const int k0 = first + done - piece.start;
-        const float base = piece.base;
-        const float delta = piece.delta;
-        const float* __restrict s = source + done;
-        float* __restrict d = destination - done - (n - 1); // d[n - 1 - k] gets s[k]
+// The same, mixed with the dry samples that destination holds.
+CORVANE_VECTOR_CLONES void gainBackwardsMixed (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta, SettledMix mix) noexcept
+{
+    if (delta == 0.0f)
+        for (int k = 0; k < n; ++k)
+            destination[n - 1 - k] = mix (source[k] * base, destination[n - 1 - k]);
+    else
+        for (int k = 0; k < n; ++k)
+            destination[n - 1 - k] = mix (source[k] * (base + static_cast<float> (k0 + k) * delta), destination[n - 1 - k]);
+}
+} // namespace
 
-        if (delta == 0.0f)
-            for (int k = 0; k < n; ++k)
-                d[n - 1 - k] = s[k] * base;
-        else
-            for (int k = 0; k < n; ++k)
-                d[n - 1 - k] = s[k] * (base + static_cast<float> (k0 + k) * delta);
+void EnvelopeCurve::applyForwards (const float* source, float* destination, int first, int count) const noexcept
+{
+    forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
+        gainForwards (source + done, destination + done, n, k0, piece.base, piece.delta);
+    });
+}
 
-        done += n;
-    }
+void EnvelopeCurve::applyBackwards (const float* source, float* destination, int first, int count) const noexcept
+{
+    forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
+        gainBackwards (source + done, destination - done - (n - 1), n, k0, piece.base, piece.delta);
+    });
+}
+
+void EnvelopeCurve::applyBackwardsMixed (const float* source, float* destination, int first, int count, SettledMix mix) const noexcept
+{
+    forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
+        gainBackwardsMixed (source + done, destination - done - (n - 1), n, k0, piece.base, piece.delta, mix);
+    });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+
+#include "SettledMix.h"
 
 /** The fade envelope of one reversed segment, as a gain per sample index,
     built without touching every index.
@@ -53,6 +56,12 @@ public:
         destination[0] for index first. */
     void applyBackwards (const float* source, float* destination, int first, int count) const noexcept;
 
+    /** The same as applyBackwards, but each enveloped sample goes through the
+        mix with the dry sample already at its place in destination, which it
+        then replaces: destination[-i] = mix (source[i] * gainAt (first + i),
+        destination[-i]). */
+    void applyBackwardsMixed (const float* source, float* destination, int first, int count, SettledMix mix) const noexcept;
+
     struct Piece
     {
         int start; // first index
@@ -69,6 +78,24 @@ public:
 
 private:
     int pieceIndexFor (int index) const noexcept;
+
+    /** Calls visit (done, n, k0, piece) for each stretch of first..first+count-1
+        that lies in one piece: n indices from first + done on, the first of
+        them k0 indices into the piece. */
+    template <typename Visitor>
+    void forEachPiece (int first, int count, Visitor&& visit) const noexcept
+    {
+        if (numPieces == 0 || count <= 0)
+            return;
+
+        for (int p = pieceIndexFor (first), done = 0; done < count; ++p)
+        {
+            const int n = p + 1 < numPieces ? std::min (count - done, pieces[(size_t) p + 1].start - (first + done)) : count - done;
+            visit (done, n, first + done - pieces[(size_t) p].start, pieces[(size_t) p]);
+            done += n;
+        }
+    }
+
     void add (int start, float base, float delta) noexcept;
 
     std::array<Piece, maxPieces> pieces {};

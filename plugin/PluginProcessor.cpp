@@ -12,17 +12,14 @@ namespace
 {
 constexpr double loopBarChoices[] = { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 };
 
-// The mix of the wet and dry signals once both gains have stopped moving:
-// the same arithmetic as while they move, with g and m constant.
+// The mix of the wet and dry signals once both gains have stopped moving.
 CORVANE_VECTOR_CLONES void mixWithSettledGains (const float* __restrict wetL, const float* __restrict wetR,
-                                                float* __restrict left, float* __restrict right, int numSamples, float g, float m)
+                                                float* __restrict left, float* __restrict right, int numSamples, SettledMix mix)
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        const float mixedL = wetL[i] * m + left[i] * (1.0f - m);
-        const float mixedR = wetR[i] * m + right[i] * (1.0f - m);
-        left[i] = mixedL * g + left[i] * (1.0f - g);
-        right[i] = g * mixedR + (1.0f - g) * right[i];
+        left[i] = mix (wetL[i], left[i]);
+        right[i] = mix (wetR[i], right[i]);
     }
 }
 
@@ -166,10 +163,20 @@ void CorvaneLoopAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
 void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int numSamples)
 {
+    const SettledMix settled { mixSmoother.target, onOffSmoother.target };
+
+    // With both gains at rest, which is nearly always, the effect mixes as it
+    // writes: one pass over the block.
+    if (onOffSmoother.countdown == 0 && mixSmoother.countdown == 0)
+    {
+        reverse.process (left, right, numSamples, settled);
+        return;
+    }
+
     reverse.process (left, right, wetLeft.data(), wetRight.data(), numSamples);
 
     // While a ramp runs the two gains move per sample; once both have
-    // arrived they are constants and the same mix runs as a plain loop.
+    // arrived they are constants and the rest of the block mixes with them.
     const int ramping = juce::jmin (numSamples, juce::jmax (onOffSmoother.countdown, mixSmoother.countdown));
     int i = 0;
 
@@ -187,9 +194,7 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
         right[i] = g * wetR + (1.0f - g) * right[i];
     }
 
-    // Past the ramps (if any samples are left) both gains are their targets.
-    mixWithSettledGains (wetLeft.data() + i, wetRight.data() + i, left + i, right + i, numSamples - i,
-                         onOffSmoother.target, mixSmoother.target);
+    mixWithSettledGains (wetLeft.data() + i, wetRight.data() + i, left + i, right + i, numSamples - i, settled);
 }
 
 //==============================================================================

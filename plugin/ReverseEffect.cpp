@@ -14,6 +14,47 @@ int32_t low32 (int64_t position) noexcept
     return static_cast<int32_t> (static_cast<uint32_t> (static_cast<uint64_t> (position)));
 }
 
+// destination[t] = source[count - 1 - t].
+CORVANE_VECTOR_CLONES void copyBackwards (const float* __restrict source, float* __restrict destination, int count) noexcept
+{
+    for (int t = 0; t < count; ++t)
+        destination[t] = source[count - 1 - t];
+}
+
+// The same, mixed with the dry samples that destination holds.
+CORVANE_VECTOR_CLONES void mixBackwards (const float* __restrict source, float* __restrict destination, int count, SettledMix mix) noexcept
+{
+    for (int t = 0; t < count; ++t)
+        destination[t] = mix (source[count - 1 - t], destination[t]);
+}
+
+CORVANE_VECTOR_CLONES void mixConstant (float value, float* __restrict destination, int count, SettledMix mix) noexcept
+{
+    for (int t = 0; t < count; ++t)
+        destination[t] = mix (value, destination[t]);
+}
+
+CORVANE_VECTOR_CLONES void mixWithItself (float* __restrict samples, int count, SettledMix mix) noexcept
+{
+    for (int t = 0; t < count; ++t)
+        samples[t] = mix (samples[t], samples[t]);
+}
+
+// Where the input passes through: the input itself, or, when mixing (always
+// in place), mixed with itself.
+void passInput (const float* input, float* output, int count, const SettledMix* mix) noexcept
+{
+    if (mix != nullptr)
+    {
+        jassert (output == input);
+        mixWithItself (output, count, *mix);
+    }
+    else if (output != input)
+    {
+        std::copy (input, input + count, output);
+    }
+}
+
 void resizeSilent (juce::AudioBuffer<float>& buffer, int channels, int samples)
 {
     buffer.setSize (channels, samples, false, false, true);
@@ -57,12 +98,25 @@ void ReverseEffect::process (float* left, float* right, int numSamples)
 
 void ReverseEffect::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples)
 {
-    const auto passThrough = [&] {
-        if (outLeft != inLeft)
-            std::copy (inLeft, inLeft + numSamples, outLeft);
+    const float* in[2] = { inLeft, inRight };
+    float* out[2] = { outLeft, outRight };
+    processBlock (in, out, numSamples, nullptr);
+}
 
-        if (outRight != inRight)
-            std::copy (inRight, inRight + numSamples, outRight);
+void ReverseEffect::process (float* left, float* right, int numSamples, SettledMix mix)
+{
+    const float* in[2] = { left, right };
+    float* out[2] = { left, right };
+    processBlock (in, out, numSamples, &mix);
+}
+
+void ReverseEffect::processBlock (const float* in[2], float* out[2], int numSamples, const SettledMix* mix)
+{
+    // With a mix the block is processed in place (in and out are the same),
+    // and every output sample is written once, as mix (effect, input).
+    const auto passThrough = [&] {
+        for (int channel = 0; channel < 2; ++channel)
+            passInput (in[channel], out[channel], numSamples, mix);
     };
 
     if (positionInfo == nullptr || ! positionInfo->isPlaying)
@@ -93,9 +147,6 @@ void ReverseEffect::process (const float* inLeft, const float* inRight, float* o
 
     preparePendingEnvelope (length, numSamples);
 
-    const float* in[2] = { inLeft, inRight };
-    float* out[2] = { outLeft, outRight };
-
     // The block goes in runs between the samples that need a decision: a
     // segment boundary of the timeline (position % length <= 0, which is
     // every sample at positions of 0 and below) and the sample that completes
@@ -116,13 +167,13 @@ void ReverseEffect::process (const float* inLeft, const float* inRight, float* o
 
         if (untilBoundary == 0 || untilCompletion <= 0)
         {
-            processSample (in, out, i, untilBoundary == 0, length);
+            processSample (in, out, i, untilBoundary == 0, length, mix);
             ++i;
             continue;
         }
 
         const int run = static_cast<int> (std::min ({ untilBoundary, int64_t { untilCompletion }, int64_t { numSamples - i } }));
-        processRun (in, out, i, run);
+        processRun (in, out, i, run, mix);
         i += run;
     }
 
@@ -153,8 +204,12 @@ void ReverseEffect::warmUp (const EnvelopeCurve& curve) noexcept
     juce::ignoreUnused (sink);
 }
 
-void ReverseEffect::processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length)
+void ReverseEffect::processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length, const SettledMix* mix)
 {
+    const auto write = [&] (int channel, float effect) {
+        out[channel][offset] = mix != nullptr ? (*mix) (effect, in[channel][offset]) : effect;
+    };
+
     if (atBoundary)
         writeIndex = 0;
 
@@ -170,7 +225,7 @@ void ReverseEffect::processSample (const float* in[2], float* out[2], int offset
         if (! reversedReady)
         {
             for (int channel = 0; channel < 2; ++channel)
-                out[channel][offset] = in[channel][offset];
+                write (channel, in[channel][offset]);
 
             return;
         }
@@ -186,10 +241,10 @@ void ReverseEffect::processSample (const float* in[2], float* out[2], int offset
     }
 
     for (int channel = 0; channel < 2; ++channel)
-        out[channel][offset] = getPlayedSample (channel, readIndex);
+        write (channel, getPlayedSample (channel, readIndex));
 }
 
-void ReverseEffect::processRun (const float* in[2], float* out[2], int offset, int numSamples)
+void ReverseEffect::processRun (const float* in[2], float* out[2], int offset, int numSamples, const SettledMix* mix)
 {
     // No boundary and no completion in here, so the capture runs on from
     // writeIndex and playback runs down from readIndex, holding at 0.
@@ -203,8 +258,7 @@ void ReverseEffect::processRun (const float* in[2], float* out[2], int offset, i
     if (! reversedReady)
     {
         for (int channel = 0; channel < 2; ++channel)
-            if (out[channel] != in[channel])
-                std::copy (in[channel] + offset, in[channel] + offset + numSamples, out[channel] + offset);
+            passInput (in[channel] + offset, out[channel] + offset, numSamples, mix);
 
         return;
     }
@@ -216,10 +270,18 @@ void ReverseEffect::processRun (const float* in[2], float* out[2], int offset, i
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        playBackwards (out[channel] + offset, channel, readIndex, fromSegment);
+        playBackwards (out[channel] + offset, channel, readIndex, fromSegment, mix);
 
         if (fromSegment < numSamples)
-            std::fill (out[channel] + offset + fromSegment, out[channel] + offset + numSamples, getPlayedSample (channel, 0));
+        {
+            float* held = out[channel] + offset + fromSegment;
+            const float value = getPlayedSample (channel, 0);
+
+            if (mix != nullptr)
+                mixConstant (value, held, numSamples - fromSegment, *mix);
+            else
+                std::fill (held, held + numSamples - fromSegment, value);
+        }
     }
 }
 
@@ -273,7 +335,7 @@ float ReverseEffect::getPlayedSample (int channel, int index) const noexcept
     return captureBuffer.getReadPointer (channel)[index] * playing().gainAt (index);
 }
 
-CORVANE_VECTOR_CLONES void ReverseEffect::playBackwards (float* destination, int channel, int lowestIndex, int count) const noexcept
+void ReverseEffect::playBackwards (float* destination, int channel, int lowestIndex, int count, const SettledMix* mix) const noexcept
 {
     // destination[t] gets index lowestIndex + count - 1 - t: the indices that
     // are still in captureBuffer first, then those already moved.
@@ -281,11 +343,20 @@ CORVANE_VECTOR_CLONES void ReverseEffect::playBackwards (float* destination, int
     const int split = juce::jlimit (lowestIndex, top, movedUpTo);
 
     if (split < top)
-        playing().applyBackwards (captureBuffer.getReadPointer (channel) + split, destination + (top - 1 - split), split, top - split);
+    {
+        const float* source = captureBuffer.getReadPointer (channel) + split;
 
-    const float* __restrict moved = reversedBuffer.getReadPointer (channel);
-    float* __restrict end = destination + (top - 1);
+        if (mix != nullptr)
+            playing().applyBackwardsMixed (source, destination + (top - 1 - split), split, top - split, *mix);
+        else
+            playing().applyBackwards (source, destination + (top - 1 - split), split, top - split);
+    }
 
-    for (int index = lowestIndex; index < split; ++index)
-        end[-index] = moved[index];
+    const float* moved = reversedBuffer.getReadPointer (channel) + lowestIndex;
+    float* rest = destination + (top - split);
+
+    if (mix != nullptr)
+        mixBackwards (moved, rest, split - lowestIndex, *mix);
+    else
+        copyBackwards (moved, rest, split - lowestIndex);
 }

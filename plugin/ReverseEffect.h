@@ -7,6 +7,7 @@
 
 #include "ostrel/audio/AudioComponent.h"
 #include "EnvelopeCurve.h"
+#include "SettledMix.h"
 
 /** Captures the stereo input in segments that follow the host's timeline and,
     as each segment completes, plays it backwards through a fade envelope
@@ -43,6 +44,12 @@ public:
         output to outLeft and outRight; where the input passes through it is
         copied. Each output is either its own input or does not overlap it. */
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples);
+
+    /** Processes one stereo block in place and mixes the effect's output
+        with the input as it goes: each output sample is mix (effect, input).
+        The same as processing out of place and mixing afterwards, to the
+        bit, in one pass over the block. */
+    void process (float* left, float* right, int numSamples, SettledMix mix);
 
     /** Sizes both buffers for maxSeconds at the given rate, silences them and
         restarts the segment. The block size is not used. */
@@ -95,10 +102,11 @@ private:
     const EnvelopeCurve& playing() const noexcept { return envelopes[(size_t) playingEnvelope]; }
     void preparePendingEnvelope (int length, int numSamples) noexcept;
     static void warmUp (const EnvelopeCurve& curve) noexcept;
-    void processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length);
-    void processRun (const float* in[2], float* out[2], int offset, int numSamples);
+    void processBlock (const float* in[2], float* out[2], int numSamples, const SettledMix* mix);
+    void processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length, const SettledMix* mix);
+    void processRun (const float* in[2], float* out[2], int offset, int numSamples, const SettledMix* mix);
     void startPlaying (int length);
     void moveBeforeCapture (int endIndex) noexcept;
-    void playBackwards (float* destination, int channel, int lowestIndex, int count) const noexcept;
+    void playBackwards (float* destination, int channel, int lowestIndex, int count, const SettledMix* mix) const noexcept;
     void forgetPlayedSegment() noexcept;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "ProcessorTestRig.h"
@@ -54,9 +55,29 @@ struct ReferencePath
     double sampleRate;
 };
 
-bool sameBits (float a, float b)
+float specialSample (int which)
 {
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
+    const uint32_t bits[] = { 0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc12345u, 0x7fa00001u, 0x80000000u, 0x00000001u };
+    float value = 0.0f;
+    std::memcpy (&value, &bits[which], sizeof (float));
+    return value;
+}
+
+uint32_t bitsOf (float value)
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (float));
+    return bits;
+}
+
+// The same bits, except that any NaN equals any NaN. When both operands of
+// an addition are NaNs, which of their payloads comes out is the compiler's
+// choice (it may swap the operands of a commutative operation), so payloads
+// can differ between two builds of the same sum; every other value,
+// infinities and signed zeros included, is exact.
+bool sameSample (float a, float b)
+{
+    return (std::isnan (a) && std::isnan (b)) || bitsOf (a) == bitsOf (b);
 }
 } // namespace
 
@@ -94,7 +115,8 @@ TEST (ProcessorReference, RandomSettingsBetweenBlocks)
                 }
                 case 2:
                 {
-                    const float v = random.nextFloat();
+                    // The ends too, where one side of the mix is multiplied by 0.
+                    const float v = random.nextInt (3) == 0 ? (float) random.nextInt (2) : random.nextFloat();
                     rig.processor.getParameters()[2]->setValue (v);
                     reference.mix.setTargetValue (v);
                     break;
@@ -116,15 +138,25 @@ TEST (ProcessorReference, RandomSettingsBetweenBlocks)
                 for (int i = 0; i < numSamples; ++i)
                     audio.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
 
+            // Now and then a block with many samples whose mix is decided by
+            // the order of the operations: infinities, NaNs with different
+            // payloads (one of them signalling), zeros of both signs and a
+            // subnormal. Played back later they meet others in the mix.
+            if (random.nextInt (8) == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < numSamples; ++i)
+                        if (random.nextInt (3) == 0)
+                            audio.setSample (ch, i, specialSample (random.nextInt (7)));
+
             auto expected = audio;
             reference.process (expected.getWritePointer (0), expected.getWritePointer (1), numSamples, rig.transport);
             rig.render (audio, juce::jmax (1, numSamples));
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < numSamples; ++i)
-                    ASSERT_TRUE (sameBits (audio.getSample (ch, i), expected.getSample (ch, i)))
+                    ASSERT_TRUE (sameSample (audio.getSample (ch, i), expected.getSample (ch, i)))
                         << "sequence " << sequence << ", block " << block << ", channel " << ch << ", sample " << i
-                        << ": " << audio.getSample (ch, i) << " instead of " << expected.getSample (ch, i);
+                        << ": " << std::hex << bitsOf (audio.getSample (ch, i)) << " instead of " << bitsOf (expected.getSample (ch, i));
         }
     }
 }

@@ -119,14 +119,35 @@ struct Block
 
 constexpr double rate = 1000.0; // a capacity of 20000 samples keeps the sequences quick
 
+/** The gains of the mixed effect in a sequence: a few of every kind. */
+SettledMix mixFor (juce::uint32 sequence)
+{
+    const SettledMix mixes[] = { { 1.0f, 1.0f }, { 0.3f, 1.0f }, { 0.0f, 1.0f }, { 0.7f, 0.0f }, { 1.0f, 0.0f } };
+    return mixes[sequence % 5];
+}
+
+/** The output of the mixed effect as the processor would make it from the
+    reference's: (wet m + dry (1 - m)) g + dry (1 - g), in this order. NaNs
+    may carry either operand's payload (which one an addition of two NaNs
+    keeps is the compiler's choice), so any NaN matches any NaN here. */
+bool mixesTo (float output, float wet, float dry, SettledMix mix)
+{
+    const float m = mix.mix, g = mix.on;
+    const float expected = (wet * m + dry * (1.0f - m)) * g + dry * (1.0f - g);
+    return (std::isnan (output) && std::isnan (expected)) || sameBits (output, expected);
+}
+
 /** Runs the blocks through the effect and the reference; "" when every
     output sample has the same bits, else where they first differ. */
 juce::String compare (const std::vector<Block>& blocks, juce::uint32 sequence)
 {
-    // One effect in place, one writing to arrays of their own.
-    ReverseEffect effect, outOfPlace;
+    // One effect in place, one writing to arrays of their own, and one that
+    // mixes its output with the input in place.
+    ReverseEffect effect, outOfPlace, mixed;
     effect.prepare (rate, 512, 2);
     outOfPlace.prepare (rate, 512, 2);
+    mixed.prepare (rate, 512, 2);
+    const auto mix = mixFor (sequence);
     ReferenceReverseEffect reference (effect.getCapacity());
     juce::AudioPlayHead::CurrentPositionInfo position;
     juce::Random random ((juce::int64) sequence);
@@ -148,7 +169,8 @@ juce::String compare (const std::vector<Block>& blocks, juce::uint32 sequence)
             right[(size_t) random.nextInt (block.numSamples)] = std::numeric_limits<float>::quiet_NaN();
         }
 
-        auto expectedLeft = left, expectedRight = right;
+        const auto dryLeft = left, dryRight = right;
+        auto expectedLeft = left, expectedRight = right, mixedLeft = left, mixedRight = right;
         std::vector<float> otherLeft ((size_t) block.numSamples, 99.0f), otherRight ((size_t) block.numSamples, 99.0f);
 
         position.isPlaying = block.playing;
@@ -159,7 +181,11 @@ juce::String compare (const std::vector<Block>& blocks, juce::uint32 sequence)
         outOfPlace.positionInfo = &position;
         outOfPlace.segmentLength = block.length;
         outOfPlace.fade = block.fade;
+        mixed.positionInfo = &position;
+        mixed.segmentLength = block.length;
+        mixed.fade = block.fade;
         outOfPlace.process (left.data(), right.data(), otherLeft.data(), otherRight.data(), block.numSamples);
+        mixed.process (mixedLeft.data(), mixedRight.data(), block.numSamples, mix);
         effect.process (left.data(), right.data(), block.numSamples);
 
         reference.segmentLength = block.length;
@@ -169,6 +195,10 @@ juce::String compare (const std::vector<Block>& blocks, juce::uint32 sequence)
         for (size_t i = 0; i < left.size(); ++i)
             if (! sameBits (otherLeft[i], expectedLeft[i]) || ! sameBits (otherRight[i], expectedRight[i]))
                 return "out of place, block " + juce::String ((int) b) + " sample " + juce::String ((int) i);
+
+        for (size_t i = 0; i < left.size(); ++i)
+            if (! mixesTo (mixedLeft[i], expectedLeft[i], dryLeft[i], mix) || ! mixesTo (mixedRight[i], expectedRight[i], dryRight[i], mix))
+                return "mixed, block " + juce::String ((int) b) + " sample " + juce::String ((int) i);
 
         for (size_t i = 0; i < left.size(); ++i)
             if (! sameBits (left[i], expectedLeft[i]) || ! sameBits (right[i], expectedRight[i]))

@@ -1,0 +1,21 @@
+#pragma once
+
+/** The processor's wet/dry mix and on/off crossfade with both gains at rest.
+
+    The output is (wet x mix + dry x (1 - mix)) x on + dry x (1 - on), with
+    the single-precision operations in exactly this order: the same sum the
+    processor makes while the gains still move, so a block sounds the same
+    whichever path it takes. A small helper of ReverseEffect's mixed
+    processing and of the processor.
+*/
+struct SettledMix
+{
+    float mix = 1.0f;
+    float on = 1.0f;
+
+    float operator() (float wet, float dry) const noexcept
+    {
+        const float mixed = wet * mix + dry * (1.0f - mix);
+        return mixed * on + dry * (1.0f - on);
+    }
+};
