@@ -15,6 +15,7 @@
 #include "HostTransport.h"
 #include "audio/ReferenceReverseEffect.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/VectorClones.h"
 
 namespace
 {
@@ -57,6 +58,20 @@ void reportBudget (benchmark::State& state, int blockSize)
     state.counters["budget"] = benchmark::Counter ((double) state.iterations() * blockSeconds,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+}
+
+// The least work a block without a completion can do, in one loop over
+// memory that stays in the level-1 cache: store each input sample (the
+// capture), read a stored one backwards and envelope it (playback), and mix
+// it with the input. No bookkeeping, no moves.
+CORVANE_VECTOR_CLONES void leastSteadyWork (float* __restrict io, float* __restrict capture, const float* __restrict stored,
+                                            int numSamples, float gain, SettledMix mix)
+{
+    for (int t = 0; t < numSamples; ++t)
+    {
+        capture[t] = io[t];
+        io[t] = mix (stored[numSamples - 1 - t] * gain, io[t]);
+    }
 }
 
 // Steady play at 120 bpm with quarter-bar segments (24000 samples), so the
@@ -190,8 +205,9 @@ void fullCopyOfALongSegment (benchmark::State& state)
 
 // Blocks without a completion (20-second segments, one completion in 15000
 // blocks of 64), per stereo frame, against a plain copy of the same samples
-// timed in the same loop (which stays in the level-1 cache), and against the
-// same samples through a ring of the effect's size.
+// timed in the same loop (which stays in the level-1 cache), against the
+// same samples through a ring of the effect's size, and against the least
+// work such a block can do (leastSteadyWork), also in the level-1 cache.
 void steadyPathAgainstACopy (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
@@ -218,8 +234,10 @@ void steadyPathAgainstACopy (benchmark::State& state)
     ring.clear();
     int ringPosition = 0;
 
+    juce::AudioBuffer<float> floorAudio (setup.audio), floorCapture (2, blockSize), floorStored (setup.audio);
+
     constexpr int blocksPerBatch = 64;
-    double processNanoseconds = 0.0, copyNanoseconds = 0.0, ringNanoseconds = 0.0;
+    double processNanoseconds = 0.0, copyNanoseconds = 0.0, ringNanoseconds = 0.0, floorNanoseconds = 0.0;
     double frames = 0.0;
 
     for (auto _ : state)
@@ -259,6 +277,18 @@ void steadyPathAgainstACopy (benchmark::State& state)
         }
 
         const auto t3 = std::chrono::steady_clock::now();
+
+        for (int b = 0; b < blocksPerBatch; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                leastSteadyWork (floorAudio.getWritePointer (ch), floorCapture.getWritePointer (ch), floorStored.getReadPointer (ch),
+                                 blockSize, 0.5f, SettledMix {});
+
+            benchmark::ClobberMemory();
+        }
+
+        const auto t4 = std::chrono::steady_clock::now();
+        floorNanoseconds += std::chrono::duration<double, std::nano> (t4 - t3).count();
         processNanoseconds += std::chrono::duration<double, std::nano> (t1 - t0).count();
         copyNanoseconds += std::chrono::duration<double, std::nano> (t2 - t1).count();
         ringNanoseconds += std::chrono::duration<double, std::nano> (t3 - t2).count();
@@ -270,6 +300,8 @@ void steadyPathAgainstACopy (benchmark::State& state)
     state.counters["ring_copy_ns_per_frame"] = ringNanoseconds / frames;
     state.counters["per_ring_copy"] = processNanoseconds / ringNanoseconds;
     state.counters["per_copy"] = processNanoseconds / copyNanoseconds;
+    state.counters["least_work_ns_per_frame"] = floorNanoseconds / frames;
+    state.counters["least_work_per_copy"] = floorNanoseconds / copyNanoseconds;
 }
 } // namespace
 
