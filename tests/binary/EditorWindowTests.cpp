@@ -23,6 +23,7 @@
 
 #include "ImageTestHelpers.h"
 #include "LiveChild.h"
+#include "XdotoolInput.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -34,33 +35,6 @@ constexpr int designWidth = 1252;
 constexpr int designHeight = 870;
 
 //==============================================================================
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-/** xdotool is installed and reaches the X server. */
-bool haveXdotool()
-{
-    return std::system ("xdotool getdisplaygeometry > /dev/null 2>&1") == 0;
-}
-
-/** Runs xdotool with these arguments and waits for it. */
-void xdo (const juce::String& arguments)
-{
-    const auto command = "xdotool " + arguments;
-    ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-}
-
-/** Puts the pointer at a point. xdotool's --sync waits for the pointer to
-    move, and over a JUCE window it waits about 15 seconds when the pointer is
-    there already; a step aside first makes sure it moves. */
-juce::String mouseTo (juce::Point<int> p)
-{
-    return "mousemove " + juce::String (p.x + 1) + " " + juce::String (p.y)
-        + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
-}
-
 /** Moves the pointer during a drag, to a point other than where it is. */
 juce::String dragTo (juce::Point<int> p)
 {
@@ -149,7 +123,7 @@ class EditorWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        if (! haveDisplay())
+        if (! displayIsSet())
             GTEST_SKIP() << "no display: run under xvfb-run -a -s '-screen 0 1280x1024x24'";
 
         if (! haveXdotool())
@@ -179,7 +153,7 @@ protected:
     void open (const juce::StringArray& options = {})
     {
         // Away from where the editor opens, so no control starts out hovered.
-        xdo (mouseTo ({ 1269, 1010 }));
+        xdo (pointerTo ({ 1269, 1010 }));
 
         host = std::make_unique<LiveChild>();
         juce::StringArray command { vst2Host, "editor", vst2Plugin };
@@ -368,7 +342,7 @@ TEST_F (EditorWindow, SurvivesADragAcrossTheEditor)
     // Whatever the editor shows there: press in the middle, drag down and to
     // the left, let go. Every gesture the editor starts it must also end.
     const auto centre = editor.getCentre();
-    xdo (mouseTo (centre) + " mousedown 1");
+    xdo (pointerTo (centre) + " mousedown 1");
 
     for (int step = 1; step <= 5; ++step)
         xdo (dragTo (centre + juce::Point<int> (-10 * step, 20 * step)));
@@ -421,13 +395,13 @@ TEST_F (EditorWindow, TheOnOffButtonTogglesReverseAtMouseDown)
     ASSERT_EQ (param ("revOn"), 1.0f);
 
     const auto button = onScreen (626.5f, 435.5f);
-    xdo (mouseTo (button) + " mousedown 1");
+    xdo (pointerTo (button) + " mousedown 1");
     EXPECT_TRUE (eventually ([this] { return param ("revOn") == 0.0f; })) << "off while the button is still held";
     xdo ("mouseup 1");
     settle();
     EXPECT_EQ (param ("revOn"), 0.0f);
 
-    xdo (mouseTo (button) + " click 1");
+    xdo (pointerTo (button) + " click 1");
     EXPECT_TRUE (eventually ([this] { return param ("revOn") == 1.0f; })) << "on again";
 
     quit();
@@ -441,7 +415,7 @@ TEST_F (EditorWindow, DraggingTheRingDownLowersDryWet)
     // On the ring, above the on/off button; 100 design pixels down of 250
     // for the whole range.
     const auto start = onScreen (626.0f, 160.0f);
-    xdo (mouseTo (start) + " mousedown 1");
+    xdo (pointerTo (start) + " mousedown 1");
 
     for (int step = 1; step <= 4; ++step)
         xdo (dragTo (start + juce::Point<int> (0, juce::roundToInt (25.0f * (float) step * scale()))));
@@ -465,7 +439,7 @@ TEST_F (EditorWindow, ASegmentButtonSetsLoop)
 
     // The row of six starts at (222, 39); each button is 140 x 61. Index 4 is "2 Bars".
     const float offsets[] = { 0.0f, 136.0f, 274.0f, 413.0f, 550.0f, 685.0f };
-    xdo (mouseTo (onScreen (222.0f + offsets[4] + 70.0f, 39.0f + 30.5f)) + " click 1");
+    xdo (pointerTo (onScreen (222.0f + offsets[4] + 70.0f, 39.0f + 30.5f)) + " click 1");
 
     EXPECT_TRUE (eventually ([this] { return std::abs (param ("loop") - 0.8f) < 1e-6f; })) << ask ("params");
     quit();
@@ -496,7 +470,7 @@ TEST_F (EditorWindow, DoubleClickingTheCornerSetsHalfSize)
     open();
 
     // The 20 x 20 resize corner at the bottom right.
-    xdo (mouseTo (editor.getBottomRight() - juce::Point<int> (10, 10)) + " click --repeat 2 --delay 80 1");
+    xdo (pointerTo (editor.getBottomRight() - juce::Point<int> (10, 10)) + " click --repeat 2 --delay 80 1");
 
     juce::Point<int> hostSize, asked;
     EXPECT_TRUE (eventually ([&] { return rect (&hostSize, &asked).getWidth() == 626; })) << ask ("rect");
@@ -514,16 +488,16 @@ TEST_F (EditorWindow, AtHalfSizeTheControlsScaleWithTheWindow)
     const SizeFileKeeper keeper;
     open();
 
-    xdo (mouseTo (editor.getBottomRight() - juce::Point<int> (10, 10)) + " click --repeat 2 --delay 80 1");
+    xdo (pointerTo (editor.getBottomRight() - juce::Point<int> (10, 10)) + " click --repeat 2 --delay 80 1");
     ASSERT_TRUE (eventually ([this] { return rect().getWidth() == 626; })) << ask ("rect");
     editor.setSize (626, 435);
 
     // The same design points, at half scale.
-    xdo (mouseTo (onScreen (626.5f, 435.5f)) + " click 1");
+    xdo (pointerTo (onScreen (626.5f, 435.5f)) + " click 1");
     EXPECT_TRUE (eventually ([this] { return param ("revOn") == 0.0f; })) << "the on/off button";
 
     const float offsets[] = { 0.0f, 136.0f, 274.0f, 413.0f, 550.0f, 685.0f };
-    xdo (mouseTo (onScreen (222.0f + offsets[0] + 70.0f, 39.0f + 30.5f)) + " click 1");
+    xdo (pointerTo (onScreen (222.0f + offsets[0] + 70.0f, 39.0f + 30.5f)) + " click 1");
     EXPECT_TRUE (eventually ([this] { return param ("loop") == 0.0f; })) << "\"1/8 Bar\": " << ask ("params");
 
     quit();

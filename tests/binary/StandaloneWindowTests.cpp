@@ -13,6 +13,7 @@
 
 #include "ImageTestHelpers.h"
 #include "LiveChild.h"
+#include "XdotoolInput.h"
 
 // After JUCE's headers: Xlib's macros (None, Bool, Status...) would clash with names in them.
 #include <X11/Xlib.h>
@@ -25,16 +26,6 @@ const juce::String standaloneApp (CORVANE_STANDALONE);
 constexpr int barHeight = 44; // TransportBar::height
 constexpr int border = 1; // JUCE's frame around a window with its own title bar and no resize border
 const juce::Colour barColour (0xff17181b);
-
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-bool haveXdotool()
-{
-    return std::system ("xdotool getdisplaygeometry > /dev/null 2>&1") == 0;
-}
 
 /** What a shell command printed, or "" when it failed. */
 juce::String outputOf (const juce::String& command)
@@ -53,19 +44,6 @@ juce::String outputOf (const juce::String& command)
     }
 
     return text.trim();
-}
-
-void xdo (const juce::String& arguments)
-{
-    const auto command = "xdotool " + arguments;
-    ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-}
-
-juce::String clickAt (juce::Point<int> p)
-{
-    // A step aside first: --sync waits long over a JUCE window when the pointer is there already.
-    return "mousemove " + juce::String (p.x + 1) + " " + juce::String (p.y) + " mousemove --sync "
-        + juce::String (p.x) + " " + juce::String (p.y) + " click 1";
 }
 
 int channel (unsigned long pixel, unsigned long mask)
@@ -162,7 +140,7 @@ class StandaloneWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        if (! haveDisplay())
+        if (! displayIsSet())
             GTEST_SKIP() << "no display: run under xvfb-run -a -s '-screen 0 1280x1024x24'";
 
         if (! haveXdotool())
@@ -275,7 +253,7 @@ TEST_F (StandaloneWindow, PlayLightsUpAndTheCloseButtonQuitsCleanly)
     // Play is the first button of the bar, 8 pixels in from its left.
     const auto bar = barIn (before);
     const juce::Rectangle<int> play (bar.getX() + 8, bar.getY() + 9, 60, barHeight - 16);
-    xdo (clickAt (area.getPosition() + play.getCentre()));
+    xdo (pointerTo (area.getPosition() + play.getCentre()) + " click 1");
 
     juce::Image after;
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
@@ -292,6 +270,6 @@ TEST_F (StandaloneWindow, PlayLightsUpAndTheCloseButtonQuitsCleanly)
 
     // The close button is the last one on the title bar, at the right.
     const auto titleBar = area.getHeight() - 2 * border - barHeight - juce::roundToInt ((area.getWidth() - 2 * border) * 870.0 / 1252.0);
-    xdo (clickAt (area.getPosition() + juce::Point<int> (area.getWidth() - border - titleBar / 2, border + titleBar / 2)));
+    xdo (pointerTo (area.getPosition() + juce::Point<int> (area.getWidth() - border - titleBar / 2, border + titleBar / 2)) + " click 1");
     EXPECT_EQ (app->waitForExit (20000), 0) << "a clean exit";
 }

@@ -7,6 +7,7 @@
 
 #include "HostView.h"
 #include "ImageTestHelpers.h"
+#include "XdotoolInput.h"
 #include "ostrel/controls/Knob.h"
 #include "plugin/GifButton.h"
 #include "plugin/PluginProcessor.h"
@@ -30,13 +31,6 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** Runs xdotool with these arguments and waits for it. */
-void xdo (const juce::String& arguments)
-{
-    const auto command = "xdotool " + arguments;
-    ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-}
-
 /** Runs a script of input events on another thread while this thread keeps
     the message loop turning (a modal menu may run inside it meanwhile), then
     lets the last events arrive. */
@@ -50,15 +44,6 @@ void runInput (const std::function<void()>& script)
 
     input.join();
     pump (200);
-}
-
-/** Puts the pointer at a point. xdotool's --sync waits until the pointer
-    has moved, which over a JUCE window takes seconds when it is there
-    already: a step aside first makes sure it moves. */
-juce::String at (juce::Point<int> p)
-{
-    return "mousemove " + juce::String (p.x + 1) + " " + juce::String (p.y)
-        + " mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y);
 }
 
 /** A film strip of a knob: an arc that grows with the frame number. */
@@ -176,10 +161,10 @@ TEST_F (WindowTest, DraggingTheKnobWritesTheParameterInOneGesture)
     const auto centre = window->centreOf (window->mixKnob);
 
     runInput ([&] {
-        xdo (at (centre) + " mousedown 1");
+        xdo (pointerTo (centre) + " mousedown 1");
 
         for (int step = 1; step <= 4; ++step)
-            xdo (at (centre + juce::Point<int> (0, 25 * step)));
+            xdo (pointerTo (centre + juce::Point<int> (0, 25 * step)));
 
         xdo ("mouseup 1");
     });
@@ -199,7 +184,7 @@ TEST_F (WindowTest, DraggingTheKnobWritesTheParameterInOneGesture)
 TEST_F (WindowTest, HoveringShowsTheValueBubble)
 {
     auto& mix = window->parameter (MIX);
-    runInput ([&] { xdo (at (window->centreOf (window->mixKnob))); });
+    runInput ([&] { xdo (pointerTo (window->centreOf (window->mixKnob))); });
     ASSERT_NE (mix.valueBubble, nullptr);
     EXPECT_TRUE (mix.valueBubble->isShowing());
     EXPECT_EQ (mix.valueBubble->text, "Dry/Wet: 0/100");
@@ -216,7 +201,7 @@ TEST_F (WindowTest, DoubleClickResetsTheKnob)
     pump (100);
     EXPECT_NEAR (window->mixKnob.getValue(), 0.3, 1e-6);
 
-    runInput ([&] { xdo (at (window->centreOf (window->mixKnob)) + " click --repeat 2 --delay 80 1"); });
+    runInput ([&] { xdo (pointerTo (window->centreOf (window->mixKnob)) + " click --repeat 2 --delay 80 1"); });
 
     EXPECT_EQ (mix.getValue(), 1.0f) << "back to the default, fully wet";
     EXPECT_EQ (window->mixKnob.getValue(), 1.0);
@@ -231,9 +216,9 @@ TEST_F (WindowTest, RightAndCtrlClicksMoveNoKnobAndOpenNoMenu)
         const auto before = knob->getValue();
 
         runInput ([&] {
-            xdo (at (centre) + " click 3");
-            xdo (at (centre) + " mousedown 3 " + at (centre + juce::Point<int> (0, -60)) + " mouseup 3");
-            xdo (at (centre) + " keydown ctrl mousedown 1 " + at (centre + juce::Point<int> (0, -60)) + " mouseup 1 keyup ctrl");
+            xdo (pointerTo (centre) + " click 3");
+            xdo (pointerTo (centre) + " mousedown 3 " + pointerTo (centre + juce::Point<int> (0, -60)) + " mouseup 3");
+            xdo (pointerTo (centre) + " keydown ctrl mousedown 1 " + pointerTo (centre + juce::Point<int> (0, -60)) + " mouseup 1 keyup ctrl");
         });
 
         EXPECT_EQ (knob->getValue(), before) << knob->getName();
@@ -251,18 +236,18 @@ TEST_F (WindowTest, TheOnOffButtonSwitchesAtThePress)
     EXPECT_EQ (window->onOff.knob.getValue(), 1.0) << "shows on from the binding";
     const auto centre = window->centreOf (window->onOff);
 
-    runInput ([&] { xdo (at (centre) + " mousedown 1"); });
+    runInput ([&] { xdo (pointerTo (centre) + " mousedown 1"); });
     EXPECT_EQ (reverse.getValue(), 0.0f) << "off while the button is still held";
     EXPECT_EQ (host.begins, 1);
     EXPECT_EQ (host.ends, 1);
 
-    runInput ([&] { xdo (at (centre + juce::Point<int> (0, -40)) + " mouseup 1"); });
+    runInput ([&] { xdo (pointerTo (centre + juce::Point<int> (0, -40)) + " mouseup 1"); });
     pump (300);
     EXPECT_EQ (reverse.getValue(), 0.0f) << "a drag and the release change nothing";
     EXPECT_EQ (window->onOff.knob.getValue(), 0.0);
     EXPECT_FALSE (window->onOff.isTimerRunning());
 
-    runInput ([&] { xdo (at (centre) + " click 1"); });
+    runInput ([&] { xdo (pointerTo (centre) + " click 1"); });
     EXPECT_EQ (reverse.getValue(), 1.0f);
     pump (300);
     EXPECT_EQ (window->onOff.knob.getValue(), 1.0);
@@ -318,7 +303,7 @@ TEST_F (WindowTest, OptionsMenuRunsAndItsChoiceReachesTheRegistry)
                 std::this_thread::sleep_for (std::chrono::milliseconds (10));
         };
 
-        xdo (at (window->centreOf (window->loopKnob)) + " click 3");
+        xdo (pointerTo (window->centreOf (window->loopKnob)) + " click 3");
         waitWhile ([&] { return finder.x < 0; });
 
         if (finder.x >= 0)
@@ -326,7 +311,7 @@ TEST_F (WindowTest, OptionsMenuRunsAndItsChoiceReachesTheRegistry)
             // The menu highlights what the pointer rests on, and takes a
             // release only over a highlighted item.
             const juce::Point<int> item (finder.x, finder.y);
-            xdo (at (item + juce::Point<int> (-10, 0)) + " sleep 0.2 " + at (item) + " sleep 0.3 click 1");
+            xdo (pointerTo (item + juce::Point<int> (-10, 0)) + " sleep 0.2 " + pointerTo (item) + " sleep 0.3 click 1");
             waitWhile ([&] { return finder.menuShowing.load(); });
         }
 
