@@ -21,6 +21,19 @@ inline bool haveXdotool()
     return std::system ("xdotool getdisplaygeometry > /dev/null 2>&1") == 0;
 }
 
+/** Why real input cannot be sent here, or "" when it can: the reason a
+    window test skips. */
+inline juce::String whyNoRealInput()
+{
+    if (! displayIsSet())
+        return "no display: run under xvfb-run -a -s '-screen 0 1280x1024x24'";
+
+    if (! haveXdotool())
+        return "xdotool is not installed or cannot reach the display";
+
+    return {};
+}
+
 /** Runs xdotool with these arguments and waits for it. */
 inline void xdo (const juce::String& arguments)
 {

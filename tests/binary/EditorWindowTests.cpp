@@ -123,11 +123,8 @@ class EditorWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        if (! displayIsSet())
-            GTEST_SKIP() << "no display: run under xvfb-run -a -s '-screen 0 1280x1024x24'";
-
-        if (! haveXdotool())
-            GTEST_SKIP() << "xdotool is not installed or cannot reach the display";
+        if (const auto why = whyNoRealInput(); why.isNotEmpty())
+            GTEST_SKIP() << why;
 
         folder = juce::File::createTempFile ("corvane-editor-test");
         ASSERT_TRUE (folder.createDirectory());

@@ -140,11 +140,8 @@ class StandaloneWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        if (! displayIsSet())
-            GTEST_SKIP() << "no display: run under xvfb-run -a -s '-screen 0 1280x1024x24'";
-
-        if (! haveXdotool())
-            GTEST_SKIP() << "xdotool is not installed or cannot reach the display";
+        if (const auto why = whyNoRealInput(); why.isNotEmpty())
+            GTEST_SKIP() << why;
 
         ASSERT_NE (screen.display, nullptr);
 
