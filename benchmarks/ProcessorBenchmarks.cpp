@@ -144,7 +144,7 @@ void completionAgainstMedianBlock (benchmark::State& state)
 
     const BlockClock clock;
     std::vector<double> blockNanoseconds ((size_t) blocksPerSegment);
-    std::vector<double> ratios, completions, medians, maxima, before;
+    std::vector<double> ratios, completions, medians, maxima, before, after;
 
     for (auto _ : state)
     {
@@ -171,6 +171,7 @@ void completionAgainstMedianBlock (benchmark::State& state)
         ratios.push_back (completion / median);
         maxima.push_back (*std::max_element (blockNanoseconds.begin(), blockNanoseconds.end()));
         before.push_back (blockNanoseconds[blockNanoseconds.size() - 2]);
+        after.push_back (blockNanoseconds.front()); // the first block after the previous completion
     }
 
     const auto medianOf = [] (std::vector<double> v) {
@@ -186,6 +187,7 @@ void completionAgainstMedianBlock (benchmark::State& state)
     state.counters["completion_per_median"] = medianOf (ratios);
     state.counters["slowest_block_ns"] = medianOf (maxima);
     state.counters["block_before_ns"] = medianOf (before);
+    state.counters["block_after_ns"] = medianOf (after);
 }
 
 // What a completion cost when it built the whole enveloped copy of a
@@ -305,10 +307,32 @@ void steadyPathAgainstACopy (benchmark::State& state)
 }
 } // namespace
 
+// The enveloping around a completion of a 20-second segment with the
+// shortest fade: 64 samples moved from the start of the segment, where the
+// fade-in's pieces are a sample or two long, and 64 played from its end.
+void envelopeEndsOfASegment (benchmark::State& state)
+{
+    EnvelopeCurve curve;
+    const int length = (int) rate * 20;
+    curve.build (length, 0.005f);
+    std::vector<float> source ((size_t) length, 0.5f), moved (64), played (64, 0.25f);
+
+    for (auto _ : state)
+    {
+        curve.applyForwards (source.data(), moved.data(), 0, 64);
+        curve.applyBackwardsMixed (source.data() + length - 64, played.data() + 63, length - 64, 64, SettledMix {});
+        benchmark::DoNotOptimize (moved.data());
+        benchmark::DoNotOptimize (played.data());
+    }
+
+    state.counters["pieces"] = curve.getNumPieces();
+}
+
 BENCHMARK (steadyPlaying)->Arg (64)->Arg (512);
 BENCHMARK (steadyPathAgainstACopy)->Arg (64)->Arg (512);
 BENCHMARK (completionAgainstMedianBlock)->Arg (0)->Arg (1)->UseManualTime()->Iterations (40)->Unit (benchmark::kNanosecond);
 BENCHMARK (fullCopyOfALongSegment)->Unit (benchmark::kMicrosecond);
+BENCHMARK (envelopeEndsOfASegment);
 
 int main (int argc, char** argv)
 {

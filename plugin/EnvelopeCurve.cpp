@@ -178,8 +178,9 @@ float EnvelopeCurve::gainAt (int index) const noexcept
 namespace
 {
 // The loops of one piece, base + (k0 + k) x delta for its k-th index. A flat
-// piece (delta 0) needs no ramp: base + k x 0 is base.
-CORVANE_VECTOR_CLONES void gainForwards (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta) noexcept
+// piece (delta 0) needs no ramp: base + k x 0 is base. Inlined into the
+// callers below, so that they run in the callers' vector build.
+forcedinline void gainForwards (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta) noexcept
 {
     if (delta == 0.0f)
         for (int k = 0; k < n; ++k)
@@ -190,7 +191,7 @@ CORVANE_VECTOR_CLONES void gainForwards (const float* __restrict source, float* 
 }
 
 // destination[n - 1 - k] gets source[k]: the piece written backwards.
-CORVANE_VECTOR_CLONES void gainBackwards (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta) noexcept
+forcedinline void gainBackwards (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta) noexcept
 {
     if (delta == 0.0f)
         for (int k = 0; k < n; ++k)
@@ -201,7 +202,7 @@ CORVANE_VECTOR_CLONES void gainBackwards (const float* __restrict source, float*
 }
 
 // The same, mixed with the dry samples that destination holds.
-CORVANE_VECTOR_CLONES void gainBackwardsMixed (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta, SettledMix mix) noexcept
+forcedinline void gainBackwardsMixed (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta, SettledMix mix) noexcept
 {
     if (delta == 0.0f)
         for (int k = 0; k < n; ++k)
@@ -212,21 +213,21 @@ CORVANE_VECTOR_CLONES void gainBackwardsMixed (const float* __restrict source, f
 }
 } // namespace
 
-void EnvelopeCurve::applyForwards (const float* source, float* destination, int first, int count) const noexcept
+CORVANE_VECTOR_CLONES void EnvelopeCurve::applyForwards (const float* source, float* destination, int first, int count) const noexcept
 {
     forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
         gainForwards (source + done, destination + done, n, k0, piece.base, piece.delta);
     });
 }
 
-void EnvelopeCurve::applyBackwards (const float* source, float* destination, int first, int count) const noexcept
+CORVANE_VECTOR_CLONES void EnvelopeCurve::applyBackwards (const float* source, float* destination, int first, int count) const noexcept
 {
     forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
         gainBackwards (source + done, destination - done - (n - 1), n, k0, piece.base, piece.delta);
     });
 }
 
-void EnvelopeCurve::applyBackwardsMixed (const float* source, float* destination, int first, int count, SettledMix mix) const noexcept
+CORVANE_VECTOR_CLONES void EnvelopeCurve::applyBackwardsMixed (const float* source, float* destination, int first, int count, SettledMix mix) const noexcept
 {
     forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
         gainBackwardsMixed (source + done, destination - done - (n - 1), n, k0, piece.base, piece.delta, mix);
