@@ -70,6 +70,11 @@ void CorvaneLoopAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 {
     reverse.prepare (sampleRate, samplesPerBlock, 2);
 
+    // Written while a ramp runs, as much as a block needs: map all of it now,
+    // so that the audio thread never waits for a page of it.
+    wetLeft.fill (0.0f);
+    wetRight.fill (0.0f);
+
     mixSmoother.prepare (sampleRate, 0.04);
     mixSmoother.current = mixSmoother.target;
 

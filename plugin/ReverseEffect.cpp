@@ -55,12 +55,16 @@ void passInput (const float* input, float* output, int count, const SettledMix* 
     }
 }
 
+// Sizes a buffer and writes silence into every sample, even one that is
+// silent already: a fresh allocation may not be mapped yet, and then the
+// audio thread would take a page fault every thousand samples of the first
+// segment it captures.
 void resizeSilent (juce::AudioBuffer<float>& buffer, int channels, int samples)
 {
     buffer.setSize (channels, samples, false, false, true);
 
-    if (! buffer.hasBeenCleared())
-        buffer.clear();
+    for (int channel = 0; channel < channels && samples > 0; ++channel)
+        juce::FloatVectorOperations::clear (buffer.getWritePointer (channel), samples);
 }
 } // namespace
 

@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+
+#if defined(__linux__)
+    #include <sys/resource.h>
+#endif
 
 #include "ProcessorTestRig.h"
 
@@ -317,6 +322,45 @@ TEST (ProcessorAudioPath, LongBlocksEqualTheSameAudioInSmallBlocks)
         }
     }
 }
+
+#if defined(__linux__)
+TEST (ProcessorAudioPath, ProcessingTakesNoPageFaultsAfterPrepare)
+{
+    // Everything the audio thread writes to is mapped by prepareToPlay: the
+    // effect's buffers and the processor's wet buffers, which the largest
+    // blocks fill whole while a ramp runs.
+    const auto pageFaults = [] {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    };
+
+    constexpr int blockSize = 65536;
+    auto rig = std::make_unique<ProcessorRig> (48000.0, blockSize);
+    rig->processor.setPlayHead (&rig->transport);
+    rig->processor.loopChanged (5.0f); // 4 bars: at 48 bpm, 20 seconds
+    rig->transport.bpm = 48.0;
+    const auto audio = ProcessorRig::stereo (testSignal (blockSize));
+    auto block = audio;
+    juce::MidiBuffer midi;
+
+    const auto before = pageFaults();
+
+    for (int b = 0; b < 2 * 960000 / blockSize + 1; ++b)
+    {
+        if (b % 3 == 0)
+            rig->processor.mixChanged (b % 2 == 0 ? 0.5f : 1.0f);
+
+        block.copyFrom (0, 0, audio, 0, 0, blockSize);
+        block.copyFrom (1, 0, audio, 1, 0, blockSize);
+        rig->processor.processBlock (block, midi);
+        rig->transport.advance (blockSize);
+    }
+
+    EXPECT_LT (pageFaults() - before, 64);
+    rig->processor.setPlayHead (nullptr);
+}
+#endif
 
 TEST (ProcessorAudioPath, EmptyAndOddBuffersAreSafe)
 {
