@@ -48,7 +48,8 @@ public:
     /** Processes one stereo block in place and mixes the effect's output
         with the input as it goes: each output sample is mix (effect, input).
         The same as processing out of place and mixing afterwards, to the
-        bit, in one pass over the block. */
+        bit (where two NaNs meet in the mix, either payload may come out),
+        in one pass over the block. */
     void process (float* left, float* right, int numSamples, SettledMix mix);
 
     /** Sizes both buffers for maxSeconds at the given rate, silences them and
