@@ -55,7 +55,7 @@ struct ReferencePath
     double sampleRate;
 };
 
-float specialSample (int which)
+float unusualSample (int which)
 {
     const uint32_t bits[] = { 0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc12345u, 0x7fa00001u, 0x80000000u, 0x00000001u };
     float value = 0.0f;
@@ -146,7 +146,7 @@ TEST (ProcessorReference, RandomSettingsBetweenBlocks)
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < numSamples; ++i)
                         if (random.nextInt (3) == 0)
-                            audio.setSample (ch, i, specialSample (random.nextInt (7)));
+                            audio.setSample (ch, i, unusualSample (random.nextInt (7)));
 
             auto expected = audio;
             reference.process (expected.getWritePointer (0), expected.getWritePointer (1), numSamples, rig.transport);
