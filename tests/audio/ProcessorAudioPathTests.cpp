@@ -4,10 +4,7 @@
 #include <limits>
 #include <memory>
 
-#if defined(__linux__)
-    #include <sys/resource.h>
-#endif
-
+#include "PageFaults.h"
 #include "ProcessorTestRig.h"
 
 TEST (ProcessorAudioPath, SegmentLengths)
@@ -329,12 +326,6 @@ TEST (ProcessorAudioPath, ProcessingTakesNoPageFaultsAfterPrepare)
     // Everything the audio thread writes to is mapped by prepareToPlay: the
     // effect's buffers and the processor's wet buffers, which the largest
     // blocks fill whole while a ramp runs.
-    const auto pageFaults = [] {
-        rusage usage {};
-        getrusage (RUSAGE_THREAD, &usage);
-        return usage.ru_minflt + usage.ru_majflt;
-    };
-
     constexpr int blockSize = 65536;
     auto rig = std::make_unique<ProcessorRig> (48000.0, blockSize);
     rig->processor.setPlayHead (&rig->transport);
@@ -344,7 +335,7 @@ TEST (ProcessorAudioPath, ProcessingTakesNoPageFaultsAfterPrepare)
     auto block = audio;
     juce::MidiBuffer midi;
 
-    const auto before = pageFaults();
+    const auto before = threadPageFaults();
 
     for (int b = 0; b < 2 * 960000 / blockSize + 1; ++b)
     {
@@ -357,7 +348,7 @@ TEST (ProcessorAudioPath, ProcessingTakesNoPageFaultsAfterPrepare)
         rig->transport.advance (blockSize);
     }
 
-    EXPECT_LT (pageFaults() - before, 64);
+    EXPECT_LT (threadPageFaults() - before, 64);
     rig->processor.setPlayHead (nullptr);
 }
 #endif

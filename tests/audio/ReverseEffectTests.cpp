@@ -2,10 +2,7 @@
 
 #include <vector>
 
-#if defined(__linux__)
-    #include <sys/resource.h>
-#endif
-
+#include "PageFaults.h"
 #include "plugin/ReverseEffect.h"
 
 namespace
@@ -122,18 +119,12 @@ TEST (ReverseEffect, PreparedBuffersAreMappedBeforeTheAudioThreadTouchesThem)
     // that first writes to a page takes a fault and waits for the kernel to
     // zero it. prepare must do that, not the audio thread, which would
     // otherwise take thousands over the first segments at 48 kHz.
-    const auto pageFaults = [] {
-        rusage usage {};
-        getrusage (RUSAGE_THREAD, &usage);
-        return usage.ru_minflt + usage.ru_majflt;
-    };
-
     EffectRig rig (1, 0.25f, 48000.0);
     const int length = rig.effect.getCapacity();
     rig.effect.segmentLength = length;
     std::vector<float> left (4096, 0.5f), right (4096, -0.5f);
 
-    const auto before = pageFaults();
+    const auto before = threadPageFaults();
 
     for (juce::int64 position = 0; position < 2 * (juce::int64) length; position += 4096)
     {
@@ -141,7 +132,7 @@ TEST (ReverseEffect, PreparedBuffersAreMappedBeforeTheAudioThreadTouchesThem)
         rig.effect.process (left.data(), right.data(), 4096);
     }
 
-    EXPECT_LT (pageFaults() - before, 64) << "two 20-second segments touch about 3700 pages of each buffer's memory";
+    EXPECT_LT (threadPageFaults() - before, 64) << "two 20-second segments touch about 3700 pages of each buffer's memory";
 }
 #endif
 
