@@ -75,10 +75,15 @@ void CorvaneLoopAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     wetLeft.fill (0.0f);
     wetRight.fill (0.0f);
 
-    mixSmoother.prepare (sampleRate, 0.04);
+    // Above the highest supported rate the ramps keep their length at that
+    // rate. A ramp of millions of single-precision steps drifts far past its
+    // target, or never moves: a crossfade would end louder than both signals.
+    const double rampRate = ReverseEffect::supportedRate (sampleRate);
+
+    mixSmoother.prepare (rampRate, 0.04);
     mixSmoother.current = mixSmoother.target;
 
-    onOffSmoother.prepare (sampleRate, 0.004);
+    onOffSmoother.prepare (rampRate, 0.004);
 }
 
 void CorvaneLoopAudioProcessor::releaseResources()

@@ -80,8 +80,7 @@ void ReverseEffect::prepare (double newSampleRate, int, int newNumChannels)
 {
     // Truncate the rate first, then multiply, as whole numbers. A rate that is
     // not a positive finite number leaves no capacity, so nothing is processed.
-    const double rate = std::isfinite (newSampleRate) ? juce::jlimit (0.0, maxSupportedSampleRate, newSampleRate) : 0.0;
-    const int capacity = static_cast<int> (rate) * maxSeconds;
+    const int capacity = static_cast<int> (supportedRate (newSampleRate)) * maxSeconds;
     const int channels = juce::jmax (2, newNumChannels);
 
     resizeSilent (captureBuffer, channels, capacity);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 #include "ostrel/audio/AudioComponent.h"
 #include "EnvelopeCurve.h"
@@ -66,6 +67,13 @@ public:
     /** Highest sample rate the buffers are sized for; a higher rate gets the
         capacity of this one. */
     static constexpr double maxSupportedSampleRate = 768000.0;
+
+    /** A host's rate as far as it is supported: one above the highest counts
+        as that one, and one that is not a positive finite number as 0. */
+    static double supportedRate (double rate) noexcept
+    {
+        return std::isfinite (rate) ? juce::jlimit (0.0, maxSupportedSampleRate, rate) : 0.0;
+    }
 
     juce::AudioPlayHead::CurrentPositionInfo* positionInfo = nullptr;
 

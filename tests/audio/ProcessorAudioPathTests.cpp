@@ -211,11 +211,50 @@ TEST (ProcessorAudioPath, RampLengthsFollowTheSampleRate)
         int onOffRamp;
     };
 
-    for (const auto c : { Case { 44100.0, 1764, 176 }, Case { 48000.0, 1920, 192 }, Case { 96000.0, 3840, 384 } })
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { 44100.0, 1764, 176 },
+        { 48000.0, 1920, 192 },
+        { 96000.0, 3840, 384 },
+        { 768000.0, 30720, 3072 },
+        // Above the highest supported rate, the lengths at that rate.
+        { 1.0e6, 30720, 3072 },
+        { 5.0e9, 30720, 3072 },
+        { 0.0, 0, 0 },
+        { -44100.0, 0, 0 },
+        { nan, 0, 0 },
+        { inf, 0, 0 },
+    };
+
+    for (const auto& c : cases)
     {
         ProcessorRig rig (c.rate);
         EXPECT_EQ (rig.processor.mixSmoother.rampSamples, c.mixRamp) << c.rate;
         EXPECT_EQ (rig.processor.onOffSmoother.rampSamples, c.onOffRamp) << c.rate;
+    }
+}
+
+// Each step of a ramp rounds; over millions of steps the rounding adds up
+// until the gain ends far past its target (at 5 GHz the crossfade would end
+// at -0.11, making the output louder than both its signals) or never moves.
+TEST (ProcessorAudioPath, RampsEndNearTheirTargetsAtAnyRate)
+{
+    for (const double rate : { 44100.0, 768000.0, 5.0e9, 1.0e12 })
+    {
+        ProcessorRig rig (rate);
+        rig.processor.reverseChanged (0.0f);
+        rig.processor.mixChanged (0.0f);
+
+        for (auto* smoother : { &rig.processor.onOffSmoother, &rig.processor.mixSmoother })
+        {
+            float last = 1.0f;
+
+            while (smoother->countdown > 0)
+                last = smoother->getNextValue();
+
+            EXPECT_NEAR (last, 0.0f, 1.0e-3f) << rate << " Hz";
+        }
     }
 }
 
