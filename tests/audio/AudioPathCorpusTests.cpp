@@ -49,10 +49,14 @@ struct BrokenProcessor : CorvaneLoopAudioProcessor
     int blocks = 0;
 };
 
-// Louder than every input so far by the smallest step there is.
+// Louder than every input so far by a step just past what rounding may add.
 struct LouderProcessor : BrokenProcessor
 {
-    float breakSample() override { return std::nextafter (largestInput, 2.0f * largestInput + 1.0f); }
+    float breakSample() override
+    {
+        const auto allowed = (float) ((double) largestInput * hostcalls::HostCallScript::roundingAllowance);
+        return std::nextafter (allowed, std::numeric_limits<float>::infinity());
+    }
 };
 
 struct NaNProcessor : BrokenProcessor
@@ -89,8 +93,8 @@ TEST (AudioPathCorpus, RulesCatchAProcessorThatBreaksThem)
         const char* expected;
     };
     const Case cases[] = {
-        { "playing-segments.script", runScriptOn<LouderProcessor>, "is larger than the largest input so far" },
-        { "full-scale-square.script", runScriptOn<LouderProcessor>, "is larger than the largest input so far" },
+        { "playing-segments.script", runScriptOn<LouderProcessor>, "is louder than rounding allows" },
+        { "full-scale-square.script", runScriptOn<LouderProcessor>, "is louder than rounding allows" },
         { "playing-segments.script", runScriptOn<NaNProcessor>, "is not finite though every input was" },
     };
 

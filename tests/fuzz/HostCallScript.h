@@ -95,11 +95,20 @@ public:
     an empty string when every block kept them:
     - while every input sample so far was finite, every output sample is;
     - no finite output sample is larger in magnitude than the largest finite
-      input sample so far (the effect only copies, fades and mixes).
+      input sample so far (the effect only copies, fades and mixes), beyond
+      what rounding adds (see roundingAllowance).
     Crashes and sanitizer reports are the fuzzer's to see. */
 class HostCallScript
 {
 public:
+    /** How much louder than its largest input the output may be through
+        rounding alone. Each ramp step of a smoother rounds by up to half a
+        unit in the last place of 1 (2^-25), so a gain can end its ramp up to
+        30720 x 2^-25 (under 0.1 %) past 0 or 1; 30720 is the longest ramp,
+        40 ms at the highest supported rate. Both gains at that, and a few
+        roundings in each of the mix's two stages, come to under 0.4 %. */
+    static constexpr double roundingAllowance = 1.004;
+
     static constexpr int maxBlockSize = 100000;
     static constexpr int maxChannels = 3;
     /** Bounds on the work one script may ask for, so that every input runs in
@@ -322,9 +331,9 @@ private:
                     if (allInputFinite)
                         return "output is not finite though every input was" + where();
                 }
-                else if (std::abs (sample) > largestInput)
+                else if (std::abs ((double) sample) > (double) largestInput * roundingAllowance)
                 {
-                    return "output " + juce::String (sample, 9) + " is larger than the largest input so far, "
+                    return "output " + juce::String (sample, 9) + " is louder than rounding allows: the largest input so far is "
                         + juce::String (largestInput, 9) + where();
                 }
             }
