@@ -71,7 +71,9 @@ TEST (RenderPlot, IsAPictureOf1600By900WithTheLanesInside)
         EXPECT_TRUE (picture.contains (RenderPlot::getLaneArea (lane))) << lane;
 
         if (lane > 0)
+        {
             EXPECT_GT (RenderPlot::getLaneArea (lane).getY(), RenderPlot::getLaneArea (lane - 1).getBottom()) << "one above the other";
+        }
     }
 }
 
