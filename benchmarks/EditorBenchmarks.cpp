@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "plugin/PluginEditor.h"
+#include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

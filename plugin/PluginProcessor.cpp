@@ -1,6 +1,6 @@
 #include "PluginProcessor.h"
 
-#include "PluginEditor.h"
+#include "window/PluginEditor.h"
 #include "VectorClones.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "MouseEvents.h"
 #include "ostrel/controls/ParameterOptionsMenu.h"
 #include "ostrel/controls/Knob.h"
-#include "plugin/GifButton.h"
+#include "plugin/window/GifButton.h"
 #include "plugin/PluginProcessor.h"
 
 // Binding a parameter to controls: the mouse methods are called here as the

@@ -4,7 +4,7 @@
 #include "MouseEvents.h"
 #include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "ostrel/controls/ImageToggleButton.h"
-#include "plugin/GifButton.h"
+#include "plugin/window/GifButton.h"
 
 namespace
 {

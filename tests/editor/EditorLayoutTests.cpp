@@ -5,9 +5,9 @@
 
 #include "ImageTestHelpers.h"
 #include "MouseEvents.h"
-#include "plugin/PluginEditor.h"
+#include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/SkinImages.h"
+#include "plugin/window/SkinImages.h"
 
 // The window's content: the controls in their places, bound to their
 // parameters, the segment-length row dressed from the skin, and what the

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MouseEvents.h"
-#include "plugin/PluginEditor.h"
+#include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 
 // The editor's size: where it comes from when the editor opens, how the

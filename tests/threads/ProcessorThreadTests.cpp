@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "HostTransport.h"
-#include "plugin/PluginEditor.h"
+#include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "ImageTestHelpers.h"
 #include "XdotoolInput.h"
 #include "ostrel/controls/Knob.h"
-#include "plugin/GifButton.h"
+#include "plugin/window/GifButton.h"
 #include "plugin/PluginProcessor.h"
 
 // The controls in a real window on a real X server, driven by input events

@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "SkinPainter.h"
+#include "plugin/window/SkinPainter.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "MainUI.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "SkinImages.h"
 
 const juce::StringArray MainUI::barButtonFolders { "1-8", "1-4", "1-2", "1", "2", "4" };
