@@ -1,10 +1,43 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 #include "QuietXErrors.h"
+
+namespace
+{
+/** Points the user's settings and data folders, and the machine's data
+    folders, into a fresh folder for the whole run, which goes with it: no
+    test reads a skin or a window size of the machine's user, or leaves one
+    behind. The plug-ins that the tests start in their hosts inherit it. */
+class PrivateFolders
+{
+public:
+    PrivateFolders()
+    {
+        if (mkdtemp (root) == nullptr)
+            return;
+
+        for (const auto& [variable, folder] : { std::pair ("XDG_CONFIG_HOME", "config"), std::pair ("XDG_DATA_HOME", "data"),
+                                                std::pair ("XDG_DATA_DIRS", "system-data") })
+        {
+            const auto path = juce::File (root).getChildFile (folder);
+            path.createDirectory();
+            setenv (variable, path.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+
+    ~PrivateFolders() { juce::File (root).deleteRecursively(); }
+
+private:
+    char root[64] = "/tmp/corvane-tests-XXXXXX";
+};
+} // namespace
 
 int main (int argc, char** argv)
 {
+    const PrivateFolders folders;
     testing::InitGoogleTest (&argc, argv);
     ignoreXErrors();
     const juce::ScopedJuceInitialiser_GUI juce;

@@ -31,8 +31,14 @@ void ExoAudioProcessorEditor::setContent (juce::Component* content)
 
 juce::File ExoAudioProcessorEditor::getSizeFile() const
 {
-    return processor->pluginState.dataFolder.getChildFile (processor->pluginState.pluginFolderName)
+    return processor->pluginState.settingsFolder.getChildFile (processor->pluginState.pluginFolderName)
         .getChildFile ("GUISize.txt");
+}
+
+juce::File ExoAudioProcessorEditor::getLegacySizeFile() const
+{
+    const auto& legacy = processor->pluginState.legacyDataFolder;
+    return legacy == juce::File() ? juce::File() : legacy.getChildFile (processor->pluginState.pluginFolderName).getChildFile ("GUISize.txt");
 }
 
 //==============================================================================
@@ -73,8 +79,11 @@ void ExoAudioProcessorEditor::restoreSize()
         return;
     }
 
+    // A size file left in the old place counts until the first resize
+    // writes one in the new place.
     std::unique_ptr<juce::XmlElement> element;
-    const auto file = getSizeFile();
+    const auto newFile = getSizeFile();
+    const auto file = newFile.existsAsFile() ? newFile : getLegacySizeFile();
 
     if (file.existsAsFile() && file.getSize() <= maxSizeFileBytes)
         element = parseWellFormedXml (file.loadFileAsString());
@@ -152,9 +161,11 @@ void ExoAudioProcessorEditor::resizeEnd()
     }
 
     // Through a temporary file moved into place, so that no instance ever
-    // reads a half-written one. A folder that is missing or not writable
-    // just leaves the file as it was.
-    size.writeTo (getSizeFile(), juce::XmlElement::TextFormat());
+    // reads a half-written one. The folder is made when it is missing; one
+    // that cannot be made or written just leaves the file as it was.
+    const auto file = getSizeFile();
+    file.getParentDirectory().createDirectory();
+    size.writeTo (file, juce::XmlElement::TextFormat());
 }
 
 void ExoAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& event)

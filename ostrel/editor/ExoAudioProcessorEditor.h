@@ -33,8 +33,11 @@ public:
         the processor remembers, else the size file's, else the design size. */
     void setUpSize (int designWidth, int designHeight, bool storeScaleInFile, bool halfSizeOnReset);
 
-    /** The size file: the data folder, the plug-in's folder, "GUISize.txt". */
+    /** The size file: the settings folder, the plug-in's folder, "GUISize.txt". */
     juce::File getSizeFile() const;
+
+    /** Where the size file was kept before: read when there is no size file yet. */
+    juce::File getLegacySizeFile() const;
 
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void resized() override;

@@ -1,6 +1,7 @@
 #include "ExoAudioProcessor.h"
 
 #include "NumberText.h"
+#include "PlatformFolders.h"
 #include "../lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "WellFormedXml.h"
 
@@ -11,10 +12,15 @@ ExoAudioProcessor::ExoAudioProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses),
       pluginState (this)
 {
-    // Read and written only where it exists; nothing here creates it.
-    pluginState.dataFolder = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-                                 .getChildFile ("Application Support")
-                                 .getChildFile ("OstrelVST");
+    // Nothing here creates them: each is read where it exists, and a file is
+    // written (the settings) only when there is something to keep.
+    pluginState.dataFolder = PlatformFolders::userData().getChildFile ("OstrelVST");
+    pluginState.settingsFolder = PlatformFolders::userSettings().getChildFile ("OstrelVST");
+
+    for (const auto& folder : PlatformFolders::systemData())
+        pluginState.systemDataFolders.add (folder.getChildFile ("OstrelVST"));
+
+    pluginState.legacyDataFolder = PlatformFolders::legacyData().getChildFile ("OstrelVST");
 
     pluginState.lookAndFeel = std::make_unique<OstrelDefaultLookAndFeel>();
     pluginState.stateListeners.addIfNotAlreadyThere (this);

@@ -75,7 +75,17 @@ public:
 
     //==============================================================================
     BPMAndTimeSignature tempo;
+    /** The user's data folder of the library, "OstrelVST" in the user's data
+        folder: each plug-in's skin and files in its pluginFolderName. */
     juce::File dataFolder;
+    /** The user's settings folder of the library ("OstrelVST"), for files the
+        plug-ins write, such as the editor's size. */
+    juce::File settingsFolder;
+    /** The machine's data folders of the library, read only, after the user's. */
+    juce::Array<juce::File> systemDataFolders;
+    /** Where the library's folder was before it followed the platform's
+        conventions; files are only ever read from it, once nothing newer exists. */
+    juce::File legacyDataFolder;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
     bool midiLearnRequested = false;
     bool midiUnlearnRequested = false;

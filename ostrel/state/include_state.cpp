@@ -3,6 +3,7 @@
 #include "include_state.h"
 
 #include "NumberText.cpp"
+#include "PlatformFolders.cpp"
 #include "WellFormedXml.cpp"
 #include "ControlUpdatePoller.cpp"
 #include "ExoAudioParameter.cpp"

@@ -4,6 +4,7 @@
 
 #include "ListenerWalk.h"
 #include "NumberText.h"
+#include "PlatformFolders.h"
 #include "WellFormedXml.h"
 #include "ControlUpdatePoller.h"
 #include "ExoAudioParameter.h"

@@ -9,23 +9,30 @@
 
 namespace
 {
-/** A processor whose data folder is a fresh temporary folder, with the
-    plug-in's own folder in it unless asked otherwise. */
+/** A processor whose settings folder is a fresh temporary folder, with the
+    plug-in's own folder in it unless asked otherwise, and whose old data
+    folder is another. */
 struct SizeRig
 {
     explicit SizeRig (bool withPluginFolder = true)
     {
-        processor.pluginState.dataFolder = data.getFile();
+        processor.pluginState.settingsFolder = data.getFile();
+        processor.pluginState.legacyDataFolder = legacy.getFile();
         data.getFile().createDirectory();
 
         if (withPluginFolder)
             pluginFolder().createDirectory();
     }
 
-    ~SizeRig() { data.getFile().deleteRecursively(); }
+    ~SizeRig()
+    {
+        data.getFile().deleteRecursively();
+        legacy.getFile().deleteRecursively();
+    }
 
     juce::File pluginFolder() const { return data.getFile().getChildFile ("Reverse"); }
     juce::File sizeFile() const { return pluginFolder().getChildFile ("GUISize.txt"); }
+    juce::File legacySizeFile() const { return legacy.getFile().getChildFile ("Reverse/GUISize.txt"); }
 
     void writeSizeFile (const juce::String& text) const { ASSERT_TRUE (sizeFile().replaceWithText (text)); }
 
@@ -34,7 +41,7 @@ struct SizeRig
         return std::make_unique<CorvaneLoopAudioProcessorEditor> (processor);
     }
 
-    juce::TemporaryFile data;
+    juce::TemporaryFile data, legacy;
     CorvaneLoopAudioProcessor processor;
 };
 
@@ -168,7 +175,7 @@ TEST (EditorSize, DoubleClickOnTheCornerSetsHalfSize)
     EXPECT_EQ (rig.sizeFile().loadFileAsString(), sizeFileText (626, 435));
 }
 
-TEST (EditorSize, AMissingFolderOnlyLosesTheFile)
+TEST (EditorSize, AMissingFolderIsCreatedForTheFile)
 {
     SizeRig rig (false);
     auto editor = rig.open();
@@ -176,9 +183,51 @@ TEST (EditorSize, AMissingFolderOnlyLosesTheFile)
     editor->resizeEnd();
     EXPECT_EQ (editor->getWidth(), 900);
     EXPECT_EQ (rig.processor.lastEditorWidth.load(), 900);
-    EXPECT_FALSE (rig.pluginFolder().exists()) << "the editor creates no folder";
+    EXPECT_EQ (rig.sizeFile().loadFileAsString(), sizeFileText (900, 625)) << "the folder is made when it is missing";
+
+    // A new instance takes the size from the file.
+    CorvaneLoopAudioProcessor other;
+    other.pluginState.settingsFolder = rig.processor.pluginState.settingsFolder;
+    CorvaneLoopAudioProcessorEditor second (other);
+    EXPECT_EQ (second.getWidth(), 900);
+}
+
+TEST (EditorSize, AFolderThatCannotBeMadeOnlyLosesTheFile)
+{
+    SizeRig rig (false);
+    // A file where the folder would have to be.
+    ASSERT_TRUE (rig.pluginFolder().replaceWithText ("not a folder"));
+    auto editor = rig.open();
+    editor->setBoundsForComponent (editor.get(), { 0, 0, 900, 625 }, false, false, true, true);
+    editor->resizeEnd();
+    EXPECT_EQ (editor->getWidth(), 900);
+    EXPECT_EQ (rig.processor.lastEditorWidth.load(), 900);
+    EXPECT_TRUE (rig.pluginFolder().existsAsFile());
 
     // The state chunk carries the remembered size to the next editor.
     editor = rig.open();
     EXPECT_EQ (editor->getWidth(), 900);
+}
+
+TEST (EditorSize, AFileInTheOldFolderCountsUntilANewOneIsWritten)
+{
+    SizeRig rig (false);
+    rig.legacySizeFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (rig.legacySizeFile().replaceWithText (sizeFileText (835, 580)));
+
+    EXPECT_EQ (rig.open()->getWidth(), 835) << "read from the old folder while there is no new file";
+
+    {
+        auto editor = rig.open();
+        editor->setBoundsForComponent (editor.get(), { 0, 0, 700, 486 }, false, false, true, true);
+        editor->resizeEnd();
+    }
+
+    EXPECT_EQ (rig.sizeFile().loadFileAsString(), sizeFileText (700, 486));
+    EXPECT_EQ (rig.legacySizeFile().loadFileAsString(), sizeFileText (835, 580)) << "the old file is never written";
+
+    CorvaneLoopAudioProcessor other;
+    other.pluginState.settingsFolder = rig.processor.pluginState.settingsFolder;
+    other.pluginState.legacyDataFolder = rig.processor.pluginState.legacyDataFolder;
+    EXPECT_EQ (CorvaneLoopAudioProcessorEditor (other).getWidth(), 700) << "the new file wins from then on";
 }

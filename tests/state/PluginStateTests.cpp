@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
+#include "ostrel/state/PlatformFolders.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -254,10 +259,91 @@ TEST (ProcessorBase, FreshState)
     EXPECT_EQ (processor.pluginState.presetName, "Init");
     EXPECT_EQ (processor.pluginState.bankName, "Arps");
 
-    // Linux's common application data folder is /opt; nothing creates the folder.
-    EXPECT_EQ (processor.pluginState.dataFolder.getFullPathName(),
-               juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-                   .getChildFile ("Application Support/OstrelVST")
-                   .getFullPathName());
-    EXPECT_EQ (processor.pluginState.dataFolder.getFullPathName(), "/opt/Application Support/OstrelVST");
+    // The user's folders as the environment names them (the test run points
+    // them at folders of its own), the machine's after them; the old folder
+    // under /opt is only ever read.
+    const auto environment = [] (const char* name) { return juce::File (juce::SystemStats::getEnvironmentVariable (name, {})); };
+    EXPECT_EQ (processor.pluginState.dataFolder, environment ("XDG_DATA_HOME").getChildFile ("OstrelVST"));
+    EXPECT_EQ (processor.pluginState.settingsFolder, environment ("XDG_CONFIG_HOME").getChildFile ("OstrelVST"));
+    ASSERT_FALSE (processor.pluginState.systemDataFolders.isEmpty());
+    EXPECT_EQ (processor.pluginState.systemDataFolders[0], environment ("XDG_DATA_DIRS").getChildFile ("OstrelVST"));
+    EXPECT_EQ (processor.pluginState.legacyDataFolder.getFullPathName(), "/opt/Application Support/OstrelVST");
+}
+
+namespace
+{
+/** Sets environment variables for as long as it lives, and puts back what was there. */
+class ScopedEnvironment
+{
+public:
+    void set (const char* name, const char* value)
+    {
+        const auto* previous = std::getenv (name);
+        saved.push_back ({ name, previous != nullptr, previous != nullptr ? previous : "" });
+
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        {
+            if (it->existed)
+                setenv (it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv (it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved
+    {
+        std::string name;
+        bool existed;
+        std::string value;
+    };
+
+    std::vector<Saved> saved;
+};
+} // namespace
+
+TEST (PlatformFolders, FollowTheEnvironmentOrTheConventionalDefaults)
+{
+    struct Case
+    {
+        const char *configHome, *dataHome, *dataDirs;
+        const char *settings, *data;
+        std::vector<juce::String> system; // the first of the machine's folders
+    };
+
+    const Case cases[] = {
+        { "/c", "/d", "/s1:/s2", "/c", "/d", { "/s1", "/s2" } },
+        { nullptr, nullptr, nullptr, "~/.config", "~/.local/share", { "/usr/local/share", "/usr/share" } },
+        { "", "", "", "~/.config", "~/.local/share", { "/usr/local/share", "/usr/share" } },
+        // Relative paths are not to be used, as if unset.
+        { "relative/c", "relative", "rel:/abs::also-rel", "~/.config", "~/.local/share", { "/abs" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScopedEnvironment environment;
+        environment.set ("HOME", "/home/someone");
+        environment.set ("XDG_CONFIG_HOME", c.configHome);
+        environment.set ("XDG_DATA_HOME", c.dataHome);
+        environment.set ("XDG_DATA_DIRS", c.dataDirs);
+
+        const auto expand = [] (juce::String path) { return path.replace ("~", "/home/someone"); };
+        SCOPED_TRACE (c.settings);
+        EXPECT_EQ (ostrel::PlatformFolders::userSettings().getFullPathName(), expand (c.settings));
+        EXPECT_EQ (ostrel::PlatformFolders::userData().getFullPathName(), expand (c.data));
+
+        const auto system = ostrel::PlatformFolders::systemData();
+        ASSERT_GE (system.size(), (int) c.system.size());
+
+        for (size_t i = 0; i < c.system.size(); ++i)
+            EXPECT_EQ (system[(int) i].getFullPathName(), c.system[i]);
+    }
 }

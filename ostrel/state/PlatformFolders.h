@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ostrel
+{
+
+/** The folders the library keeps its files in, where Linux desktops expect
+    them (the XDG base directory conventions): settings per user, data per
+    user, and data shared by every user of the machine. Relative paths in the
+    environment variables are ignored, as the conventions ask. */
+namespace PlatformFolders
+{
+/** $XDG_CONFIG_HOME, else ~/.config. */
+juce::File userSettings();
+
+/** $XDG_DATA_HOME, else ~/.local/share. */
+juce::File userData();
+
+/** The machine's data folders, most important first: $XDG_DATA_DIRS, else
+    /usr/local/share and /usr/share, and the build's own install prefix's
+    share folder after them when it is neither. */
+juce::Array<juce::File> systemData();
+
+/** The folder that held the library's files before they followed the
+    conventions: the common application data folder's "Application Support". */
+juce::File legacyData();
+} // namespace PlatformFolders
+
+} // namespace ostrel
