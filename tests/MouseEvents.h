@@ -8,14 +8,14 @@
 inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position,
                                        juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
                                        int clicks = 1, juce::Point<float> downPosition = {},
-                                       juce::Component* originator = nullptr)
+                                       juce::Component* originator = nullptr, bool wasDragged = false)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &component,
-                             originator != nullptr ? originator : &component, now, downPosition, now, clicks, false);
+                             originator != nullptr ? originator : &component, now, downPosition, now, clicks, wasDragged);
 }
 
 inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };

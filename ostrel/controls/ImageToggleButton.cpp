@@ -1,6 +1,9 @@
 #include "ImageToggleButton.h"
 
 #include "../lookandfeel/OstrelDefaultLookAndFeel.h"
+#include "PopupMenuClick.h"
+
+#include <utility>
 
 namespace ostrel
 {
@@ -24,17 +27,41 @@ void ImageToggleButton::setImages (juce::Image on, juce::Image off, juce::Image 
     offImage = off;
     hoverImage = hover;
     useDefaultLook = false;
+    usePainters = false;
 }
 
-juce::Image ImageToggleButton::getCurrentImage() const
+void ImageToggleButton::setPainters (Painter on, Painter off, Painter hover, int width, int height)
+{
+    onPainter = std::move (on);
+    offPainter = std::move (off);
+    hoverPainter = std::move (hover);
+    designWidth = width;
+    designHeight = height;
+    useDefaultLook = false;
+    usePainters = true;
+}
+
+ImageToggleButton::Look ImageToggleButton::getCurrentLook() const
 {
     if (getToggleState())
-        return onImage;
+        return Look::on;
 
     // The button's own over state: the mouse over the button itself, as
     // its mouse callbacks saw it.
     if (isOver() && ! pressed)
-        return hoverImage;
+        return Look::hover;
+
+    return Look::off;
+}
+
+juce::Image ImageToggleButton::getCurrentImage() const
+{
+    switch (getCurrentLook())
+    {
+        case Look::on: return onImage;
+        case Look::hover: return hoverImage;
+        case Look::off: break;
+    }
 
     return offImage;
 }
@@ -53,6 +80,11 @@ void ImageToggleButton::mouseExit (const juce::MouseEvent& e)
 
 void ImageToggleButton::mouseDown (const juce::MouseEvent& e)
 {
+    ignoringPress = isPopupMenuClick (e.mods);
+
+    if (ignoringPress)
+        return;
+
     juce::ToggleButton::mouseDown (e);
     pressed = true;
     repaint();
@@ -60,12 +92,37 @@ void ImageToggleButton::mouseDown (const juce::MouseEvent& e)
 
 void ImageToggleButton::mouseUp (const juce::MouseEvent& e)
 {
+    if (std::exchange (ignoringPress, false))
+        return;
+
     juce::ToggleButton::mouseUp (e);
     pressed = false;
 }
 
+void ImageToggleButton::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! ignoringPress)
+        juce::ToggleButton::mouseDrag (e);
+}
+
 void ImageToggleButton::paint (juce::Graphics& g)
 {
+    if (usePainters)
+    {
+        const auto& painter = getCurrentLook() == Look::on ? onPainter
+            : getCurrentLook() == Look::hover              ? hoverPainter
+                                                           : offPainter;
+
+        if (painter != nullptr && designWidth > 0 && designHeight > 0)
+        {
+            g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth,
+                                                          (float) getHeight() / (float) designHeight));
+            painter (g);
+        }
+
+        return;
+    }
+
     if (! useDefaultLook)
     {
         const auto image = getCurrentImage();

@@ -23,6 +23,25 @@ public:
         the button is left as it is. */
     void setImages (juce::Image onImage, juce::Image offImage, juce::Image hoverImage);
 
+    /** Paints one of the three pictures by code, in a design size. */
+    using Painter = std::function<void (juce::Graphics&)>;
+
+    /** Draws these pictures, painted by code, from now on instead of images:
+        each is stretched from its design size onto the button, at the
+        resolution of the Graphics it paints into. A null painter draws
+        nothing. The size of the button is left as it is. */
+    void setPainters (Painter onPainter, Painter offPainter, Painter hoverPainter, int designWidth, int designHeight);
+
+    enum class Look
+    {
+        on,
+        hover,
+        off
+    };
+
+    /** Which of the three pictures paint draws now. */
+    Look getCurrentLook() const;
+
     /** The picture that paint draws now (possibly a null one). */
     juce::Image getCurrentImage() const;
 
@@ -30,6 +49,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void buttonClicked (juce::Button*) override;
 
@@ -39,8 +59,15 @@ public:
     int index = 0;
     bool useDefaultLook = true;
     juce::Image onImage, offImage, hoverImage;
+    Painter onPainter, offPainter, hoverPainter;
+    int designWidth = 0, designHeight = 0;
+    bool usePainters = false;
 
 private:
+    // Set while a press that asks for a menu is held: it neither presses
+    // nor clicks the button.
+    bool ignoringPress = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageToggleButton)
 };
 

@@ -468,8 +468,15 @@ void ExoAudioParameter::mouseDown (const juce::MouseEvent& e)
     {
         // The second click of a double-click resets the sliders to the
         // default; the primary one writes the parameter through its
-        // asynchronous notification.
-        if (e.getNumberOfClicks() == 2)
+        // asynchronous notification. The framework counts the press of a
+        // drag among the clicks that follow it at the same spot; those
+        // presses are taken off.
+        pressClicks = e.getNumberOfClicks();
+
+        if (pressClicks == 1)
+            draggedPresses = 0;
+
+        if (pressClicks - draggedPresses == 2)
         {
             const auto defaultRanged = (double) range.convertFrom0to1 (defaultValue);
 
@@ -485,6 +492,12 @@ void ExoAudioParameter::mouseDown (const juce::MouseEvent& e)
 
     if (showOptionsMenu)
         showOptions (e);
+}
+
+void ExoAudioParameter::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isPopupMenuClick (e.mods) && e.mouseWasDraggedSinceMouseDown())
+        draggedPresses = pressClicks;
 }
 
 void ExoAudioParameter::showOptions (const juce::MouseEvent& e)

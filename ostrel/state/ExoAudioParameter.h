@@ -108,6 +108,7 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     /** The value in the parameter's own units: the type's value when a type
         is set, else the range applied to the normalised value (not snapped). */
@@ -201,6 +202,12 @@ private:
     void rememberShownControls();
 
     juce::SharedResourcePointer<ControlUpdatePoller> poller;
+
+    // How many of the presses the framework counts as clicks of the present
+    // multiple click were drags: it counts a drag's press among the clicks of
+    // a double-click that follows it at the same spot, but a drag is no click.
+    int draggedPresses = 0;
+    int pressClicks = 0;
 
     std::atomic<bool> shownDisabled { false };
     juce::SpinLock shownControlsLock;

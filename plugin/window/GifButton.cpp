@@ -1,5 +1,7 @@
 #include "GifButton.h"
 
+#include "ostrel/controls/PopupMenuClick.h"
+
 GifButton::GifButton()
 {
     addAndMakeVisible (knob);
@@ -23,7 +25,8 @@ void GifButton::mouseDown (const juce::MouseEvent& event)
 {
     // The knob covers the whole button, so every press arrives here as the
     // knob's mouse listener; the button switches at once, not at release.
-    if (event.originalComponent == &knob)
+    // A press that asks for a menu switches nothing.
+    if (event.originalComponent == &knob && ! ostrel::isPopupMenuClick (event.mods))
         setToggleState (! getToggleState(), juce::sendNotification);
 }
 

@@ -153,6 +153,52 @@ TEST (Binding, DoubleClickResetsThroughTheSlidersNotification)
     mix.linkedSlider = nullptr;
 }
 
+TEST (Binding, ADoubleClickResetsRightAfterADragFromTheSameSpot)
+{
+    // The framework counts the press of a drag among the clicks that follow
+    // it at the same spot: a double-click then comes as presses 2 and 3.
+    struct Press
+    {
+        int clicks;
+        bool dragged;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Press> presses;
+        bool resets;
+    };
+
+    const Case cases[] = {
+        { "a double-click", { { 1, false }, { 2, false } }, true },
+        { "a drag, then a double-click", { { 1, true }, { 2, false }, { 3, false } }, true },
+        { "a drag, then one click", { { 1, true }, { 2, false } }, false },
+        { "a drag, then a double-click, all counted anew", { { 1, true }, { 1, false }, { 2, false } }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        BindingRig rig;
+        auto& fade = rig.parameter (FADE);
+        ostrel::Knob knob;
+        const Unbind unbind (rig);
+        rig.processor.pluginState.bind (FADE, &knob, true);
+        fade.setValue (0.6f);
+        runMessageLoop();
+
+        for (const auto& press : c.presses)
+        {
+            const juce::Point<float> at (10.0f, 10.0f);
+            fade.mouseDown (mouseEventFor (knob, at, juce::ModifierKeys::leftButtonModifier, press.clicks, at));
+            fade.mouseUp (mouseEventFor (knob, press.dragged ? at.translated (0.0f, 40.0f) : at, {}, press.clicks, at, nullptr, press.dragged));
+        }
+
+        runMessageLoop();
+        EXPECT_EQ (fade.getValue(), c.resets ? fade.defaultValue : 0.6f) << c.name;
+    }
+}
+
 TEST (Binding, PopUpMenuClicksOnTheKnobsMoveNothing)
 {
     BindingRig rig;

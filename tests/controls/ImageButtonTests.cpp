@@ -198,6 +198,44 @@ TEST (GifButton, DraggingOverItChangesNothing)
     EXPECT_FALSE (button.getToggleState());
 }
 
+TEST (ImageButtons, MenuClicksSwitchNothing)
+{
+    // The right button, or the left with Ctrl, asks for a menu: neither the
+    // segment buttons nor the on/off button switch for it.
+    for (const auto modifiers : { rightButton, ctrlLeftButton })
+    {
+        ostrel::ImageToggleButton segment;
+        segment.setSize (20, 10);
+        segment.setVisible (true);
+        segment.setImages (solid (juce::Colours::green), solid (juce::Colours::red), solid (juce::Colours::blue));
+        int clicks = 0;
+        segment.onClick = [&clicks] { ++clicks; };
+        const juce::Point<float> inside (5.0f, 5.0f);
+        const auto event = mouseEventFor (segment, inside, modifiers, 1, inside);
+        segment.mouseEnter (event);
+        segment.mouseDown (event);
+        segment.mouseDrag (event);
+        EXPECT_FALSE (segment.pressed);
+        EXPECT_FALSE (segment.isDown());
+        segment.mouseUp (event);
+        EXPECT_FALSE (segment.getToggleState());
+        EXPECT_EQ (clicks, 0);
+
+        // A left click afterwards still works.
+        const auto left = mouseEventFor (segment, inside, juce::ModifierKeys::leftButtonModifier, 1, inside);
+        segment.mouseDown (left);
+        segment.mouseUp (left);
+        EXPECT_TRUE (segment.getToggleState());
+
+        GifButton onOff;
+        onOff.setSize (100, 100);
+        const juce::Point<float> centre (50.0f, 50.0f);
+        onOff.mouseDown (mouseEventFor (onOff.knob, centre, modifiers, 1, centre, &onOff.knob));
+        EXPECT_FALSE (onOff.getToggleState());
+        EXPECT_FALSE (onOff.isTimerRunning());
+    }
+}
+
 TEST (GifButton, DrawsNothingItself)
 {
     GifButton button;
