@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 
 // Helpers for tests that check drawing by rendering into ARGB images with
@@ -51,6 +52,40 @@ inline juce::Image renderComponent (juce::Component& component, const juce::Stri
 {
     return render (component.getWidth(), component.getHeight(), name,
                    [&] (juce::Graphics& g) { component.paintEntireComponent (g, false); });
+}
+
+/** Whether two pictures of the same thing match, allowing for text and edges
+    anti-aliased a little differently by another build of the fonts: a few
+    pixels may differ by a few levels. */
+inline testing::AssertionResult picturesMatch (const juce::Image& image, const juce::Image& reference)
+{
+    if (reference.getBounds() != image.getBounds())
+        return testing::AssertionFailure() << "size " << image.getBounds().toString() << " where the reference has "
+                                           << reference.getBounds().toString();
+
+    const juce::Image::BitmapData a (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (reference, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    double totalDifference = 0.0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
+            const int difference = std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                + std::abs (p.getBlue() - q.getBlue()) + std::abs (p.getAlpha() - q.getAlpha());
+            totalDifference += difference;
+            differing += difference > 24 ? 1 : 0;
+        }
+
+    const auto pixels = image.getWidth() * image.getHeight();
+    const auto mean = totalDifference / pixels;
+
+    if (differing > pixels / 500 || mean > 1.0)
+        return testing::AssertionFailure() << differing << " of " << pixels << " pixels differ, mean difference " << mean
+                                           << " (keep the pictures with CORVANE_TEST_IMAGES to look at them)";
+
+    return testing::AssertionSuccess() << differing << " of " << pixels << " pixels differ, mean difference " << mean;
 }
 
 inline juce::String hex (juce::Colour c)

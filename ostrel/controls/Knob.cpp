@@ -33,6 +33,18 @@ void Knob::setFilmStrip (juce::Image image, int frameCount, bool vertical)
     numFrames = frameCount;
     filmStripVertical = vertical;
     useSliderPaint = false;
+    framePainter = nullptr;
+}
+
+void Knob::setFilmStrip (FramePainter painter, int frameCount, int width, int height)
+{
+    filmStrip = {};
+    framePainter = std::move (painter);
+    numFrames = frameCount;
+    frameWidth = width;
+    frameHeight = height;
+    filmStripVertical = true;
+    useSliderPaint = false;
 }
 
 int Knob::getFrameIndex()
@@ -51,7 +63,16 @@ void Knob::paint (juce::Graphics& g)
     {
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-        if (filmStrip.isValid() && numFrames > 0)
+        if (framePainter != nullptr && numFrames > 0 && frameWidth > 0 && frameHeight > 0)
+        {
+            const auto area = getLocalBounds().reduced (imageInset).toFloat();
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (area.toNearestInt());
+            g.addTransform (juce::AffineTransform::scale (area.getWidth() / (float) frameWidth, area.getHeight() / (float) frameHeight)
+                                .translated (area.getX(), area.getY()));
+            framePainter (g, juce::jlimit (0, numFrames - 1, getFrameIndex()));
+        }
+        else if (filmStrip.isValid() && numFrames > 0)
         {
             const int frame = getFrameIndex();
             const int imageWidth = filmStrip.getWidth();

@@ -36,6 +36,15 @@ public:
         is null, apart from the ring and the disabled overlay). */
     void setFilmStrip (juce::Image image, int frameCount, bool vertical);
 
+    /** Paints one frame of a film strip drawn by code: frame 0 to frameCount - 1,
+        in a frame of the given design size, with the origin at its top left. */
+    using FramePainter = std::function<void (juce::Graphics&, int frame)>;
+
+    /** Paints frames with this painter from now on, stretched from the design
+        size onto the knob, at the resolution of the Graphics it paints into: a
+        drawn strip stays sharp at every scale and takes no memory of its own. */
+    void setFilmStrip (FramePainter painter, int frameCount, int frameWidth, int frameHeight);
+
     /** Renders the ring for the current value and modulation amount into
         modulationImage. */
     void drawModulationToImage();
@@ -70,6 +79,8 @@ public:
     bool filmStripVertical = false;
     int numFrames = 0;
     bool useSliderPaint = true;
+    FramePainter framePainter;
+    int frameWidth = 0, frameHeight = 0;
 
 private:
     juce::Colour ringColour() const;

@@ -1,13 +1,16 @@
 #include "MainUI.h"
 
-#include "plugin/PluginProcessor.h"
-#include "SkinImages.h"
+#include <cmath>
 
-const juce::StringArray MainUI::barButtonFolders { "1-8", "1-4", "1-2", "1", "2", "4" };
+#include "SkinImages.h"
+#include "SkinPainter.h"
+#include "plugin/PluginProcessor.h"
+
+const juce::StringArray MainUI::barButtonFolders (skin::barButtonFolders, skin::numBarButtons);
 
 juce::File MainUI::getSkinFolder (const ostrel::PluginState& registry)
 {
-    return registry.dataFolder.getChildFile (registry.pluginFolderName).getChildFile ("Skin");
+    return SkinImages::findSkinFolder (registry);
 }
 
 MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
@@ -15,31 +18,47 @@ MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
 {
     const auto skinFolder = getSkinFolder (*state);
     const SkinImages skin (skinFolder);
+    drawnSkin = ! skin.usesFolder();
 
     background = skin.get ("background.png");
 
     bigKnob = std::make_unique<ostrel::Knob>();
     addAndMakeVisible (*bigKnob);
-    bigKnob->setFilmStrip (skin.get ("big knob/knob_big_on.png"), 129, true);
-    bigKnob->setBounds (315, 124, 622, 622);
+    bigKnob->setBounds (skin::bigKnobX, skin::bigKnobY, skin::bigKnobSize, skin::bigKnobSize);
 
     fadeKnob = std::make_unique<ostrel::Knob>();
     addAndMakeVisible (*fadeKnob);
-    fadeKnob->setFilmStrip (skin.get ("fade knob/Fade_Knob_small.png"), 129, true);
-    fadeKnob->setBounds (1047, 614, 131, 131);
+    fadeKnob->setBounds (skin::fadeKnobX, skin::fadeKnobY, skin::fadeKnobSize, skin::fadeKnobSize);
 
     bigButton = std::make_unique<GifButton>();
     addAndMakeVisible (*bigButton);
-    bigButton->knob.setFilmStrip (skin.get ("big button/big_button.png"), 5, true);
-    bigButton->setBounds (466, 275, 321, 321);
+    bigButton->setBounds (skin::bigButtonX, skin::bigButtonY, skin::bigButtonSize, skin::bigButtonSize);
+
+    if (drawnSkin)
+    {
+        const auto proportion = [] (int frame, int frames) { return (float) frame / (float) (frames - 1); };
+
+        bigKnob->setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintBigKnobFrame (g, proportion (frame, skin::bigKnobFrames)); },
+                               skin::bigKnobFrames, skin::bigKnobSize, skin::bigKnobSize);
+        fadeKnob->setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintFadeKnobFrame (g, proportion (frame, skin::fadeKnobFrames)); },
+                                skin::fadeKnobFrames, skin::fadeKnobSize, skin::fadeKnobSize);
+        bigButton->knob.setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintBigButtonFrame (g, proportion (frame, skin::bigButtonFrames)); },
+                                      skin::bigButtonFrames, skin::bigButtonSize, skin::bigButtonSize);
+    }
+    else
+    {
+        bigKnob->setFilmStrip (skin.get ("big knob/knob_big_on.png"), skin::bigKnobFrames, true);
+        fadeKnob->setFilmStrip (skin.get ("fade knob/Fade_Knob_small.png"), skin::fadeKnobFrames, true);
+        bigButton->knob.setFilmStrip (skin.get ("big button/big_button.png"), skin::bigButtonFrames, true);
+    }
 
     buttonSelector = std::make_unique<ButtonSelector>();
     addAndMakeVisible (*buttonSelector);
     buttonSelector->attach (*state, LOOP);
-    buttonSelector->setBounds (222, 39, 830, 61);
+    buttonSelector->setBounds (skin::barRowX, skin::barRowY, skin::barRowWidth, skin::barButtonHeight);
 
     addButtonImages (skinFolder);
-    setSize (1252, 870);
+    setSize (skin::windowWidth, skin::windowHeight);
 
     state->bind (REVERSE, bigButton.get(), true);
     state->bind (MIX, bigKnob.get(), true);
@@ -71,11 +90,25 @@ void MainUI::addButtonImages (juce::File skinFolder)
 
     for (int i = 0; i < juce::jmin (buttons.size(), barButtonFolders.size()); ++i)
     {
-        const auto folder = "bars buttons/" + barButtonFolders[i] + "/";
-        const auto off = skin.get (folder + "off.png");
-        buttons[i]->setImages (skin.get (folder + "on.png"), off, skin.get (folder + "hover.png"));
-        buttons[i]->setBounds (widthsSoFar - overlap[i], 0, off.getWidth(), off.getHeight());
-        widthsSoFar += off.getWidth();
+        juce::Rectangle<int> size;
+
+        if (skin.usesFolder())
+        {
+            const auto folder = "bars buttons/" + barButtonFolders[i] + "/";
+            const auto off = skin.get (folder + "off.png");
+            buttons[i]->setImages (skin.get (folder + "on.png"), off, skin.get (folder + "hover.png"));
+            size = off.getBounds();
+        }
+        else
+        {
+            const auto painter = [i] (skin::ButtonLook look) { return [i, look] (juce::Graphics& g) { skin::paintBarButton (g, i, look); }; };
+            buttons[i]->setPainters (painter (skin::ButtonLook::on), painter (skin::ButtonLook::off), painter (skin::ButtonLook::hover),
+                                     skin::barButtonWidth, skin::barButtonHeight);
+            size = { skin::barButtonWidth, skin::barButtonHeight };
+        }
+
+        buttons[i]->setBounds (widthsSoFar - overlap[i], 0, size.getWidth(), size.getHeight());
+        widthsSoFar += size.getWidth();
     }
 }
 
@@ -84,7 +117,43 @@ void MainUI::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black);
 
     if (background.isValid())
-        g.drawImage (background, 0, 0, 1252, 870, 0, 0, 1252, 870);
+    {
+        g.drawImage (background, 0, 0, skin::windowWidth, skin::windowHeight, 0, 0, skin::windowWidth, skin::windowHeight);
+        return;
+    }
+
+    if (! drawnSkin)
+        return;
+
+    // Painted once for each resolution it is shown at, and shared by every
+    // window open at that resolution: the drawing's gradients over the whole
+    // window cost far more than copying its pixels.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! (scale > 0.0f))
+        return;
+
+    // Its pixels land one on one on the screen's: the image covers the
+    // window at exactly the scale in force, its last row and column cut.
+    const auto width = (int) std::ceil ((float) skin::windowWidth * scale);
+    const auto height = (int) std::ceil ((float) skin::windowHeight * scale);
+
+    if (drawnBackground.getWidth() != width || drawnBackground.getHeight() != height)
+    {
+        const auto key = ("CorvaneDrawnBackground/" + juce::String (width) + "x" + juce::String (height)).hashCode64();
+        drawnBackground = juce::ImageCache::getFromHashCode (key);
+
+        if (drawnBackground.isNull())
+        {
+            drawnBackground = juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+            juce::Graphics painter (drawnBackground);
+            painter.addTransform (juce::AffineTransform::scale (scale));
+            skin::paintBackground (painter);
+            juce::ImageCache::addImageToCache (drawnBackground, key);
+        }
+    }
+
+    g.drawImageTransformed (drawnBackground, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void MainUI::resized() {}

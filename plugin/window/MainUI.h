@@ -8,8 +8,12 @@ class CorvaneLoopAudioProcessor;
 
 /** The plug-in window's content, laid out once at 1252 x 870: the skin's
     background with the Dry/Wet ring knob, the on/off button in its middle,
-    the Fade knob and the row of segment-length buttons, each drawn from the
-    skin's images and bound to its parameter. */
+    the Fade knob and the row of segment-length buttons, each bound to its
+    parameter.
+
+    With a skin folder every picture comes from its image files. Without one
+    the default skin is drawn by code at the resolution the window is shown
+    at, so it stays sharp at every scale and costs no decoding. */
 class MainUI : public juce::Component
 {
 public:
@@ -19,15 +23,19 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Gives the segment-length buttons their pictures from the skin, and
-        with them their sizes and places in the row. */
+    /** Gives the segment-length buttons their pictures from the skin folder
+        (or the drawn ones when it does not exist), and with them their sizes
+        and places in the row. */
     void addButtonImages (juce::File skinFolder);
 
-    /** The skin folder: the data folder, the plug-in's folder, "Skin". */
+    /** The skin folder in use, which need not exist (see SkinImages). */
     static juce::File getSkinFolder (const ostrel::PluginState& state);
 
     /** Sub-folders of "bars buttons", one per segment length, in button order. */
     static const juce::StringArray barButtonFolders;
+
+    /** True when the pictures are drawn by code rather than read from files. */
+    bool drawsDefaultSkin() const noexcept { return drawnSkin; }
 
     ostrel::PluginState* state;
     std::unique_ptr<GifButton> bigButton;
@@ -37,5 +45,10 @@ public:
     juce::Image background;
 
 private:
+    bool drawnSkin = false;
+
+    // The drawn background, painted once for the resolution it is shown at.
+    juce::Image drawnBackground;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainUI)
 };

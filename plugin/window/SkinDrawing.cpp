@@ -1,5 +1,7 @@
 #include "SkinDrawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace skin::drawing
@@ -57,17 +59,28 @@ juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, ju
 //==============================================================================
 namespace
 {
-/** One box-blur pass along a row or column of an 8-bit channel. Pixels
-    beyond the ends count as zero, and sums are rounded to nearest so that
-    repeated passes do not drift darker. */
-void boxBlurLine (juce::uint8* data, int count, int step, int radius, std::vector<juce::uint8>& scratch)
+/** The average of a window's sum, rounded to nearest so that repeated passes
+    do not drift darker: a table, since a division per pixel costs more than
+    the rest of the blur. */
+class WindowAverage
 {
-    scratch.resize ((size_t) count);
+public:
+    explicit WindowAverage (int window) : table ((size_t) (255 * window + 1))
+    {
+        for (size_t sum = 0; sum < table.size(); ++sum)
+            table[sum] = (juce::uint8) (((int) sum + window / 2) / window);
+    }
 
-    for (int i = 0; i < count; ++i)
-        scratch[(size_t) i] = data[i * step];
+    juce::uint8 operator() (int sum) const noexcept { return table[(size_t) sum]; }
 
-    const auto window = 2 * radius + 1;
+private:
+    std::vector<juce::uint8> table;
+};
+
+/** One box-blur pass along a row. Pixels beyond the ends count as zero. */
+void blurRow (juce::uint8* data, int count, int radius, const WindowAverage& average, std::vector<juce::uint8>& scratch)
+{
+    scratch.assign (data, data + count);
     int sum = 0;
 
     for (int i = 0; i <= radius && i < count; ++i)
@@ -75,13 +88,49 @@ void boxBlurLine (juce::uint8* data, int count, int step, int radius, std::vecto
 
     for (int i = 0; i < count; ++i)
     {
-        data[i * step] = (juce::uint8) ((sum + window / 2) / window);
+        data[i] = average (sum);
 
         if (i + radius + 1 < count)
             sum += scratch[(size_t) (i + radius + 1)];
 
         if (i - radius >= 0)
             sum -= scratch[(size_t) (i - radius)];
+    }
+}
+
+/** One box-blur pass down every column at once, a row at a time: the same
+    sums as a pass along each column, in the order the memory lies in. */
+void blurColumns (const juce::Image::BitmapData& pixels, int radius, const WindowAverage& average,
+                  std::vector<juce::uint8>& scratch, std::vector<int>& sums)
+{
+    const auto width = (size_t) pixels.width;
+    const int height = pixels.height;
+    scratch.resize (width * (size_t) height);
+
+    for (int y = 0; y < height; ++y)
+        std::copy_n (pixels.getLinePointer (y), width, scratch.data() + (size_t) y * width);
+
+    const auto row = [&] (int y) { return scratch.data() + (size_t) y * width; };
+    sums.assign (width, 0);
+
+    for (int y = 0; y <= radius && y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            sums[x] += row (y)[x];
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto* out = pixels.getLinePointer (y);
+
+        for (size_t x = 0; x < width; ++x)
+            out[x] = average (sums[x]);
+
+        if (y + radius + 1 < height)
+            for (size_t x = 0; x < width; ++x)
+                sums[x] += row (y + radius + 1)[x];
+
+        if (y - radius >= 0)
+            for (size_t x = 0; x < width; ++x)
+                sums[x] -= row (y - radius)[x];
     }
 }
 } // namespace
@@ -93,17 +142,90 @@ void blur (juce::Image& mask, int radius)
     // Three box passes each way come close to a Gaussian, and being integer
     // sums they give the same bytes on every run.
     const juce::Image::BitmapData pixels (mask, juce::Image::BitmapData::readWrite);
+    jassert (pixels.pixelStride == 1);
+
+    const WindowAverage average (2 * radius + 1);
     std::vector<juce::uint8> scratch;
+    std::vector<int> sums;
 
     for (int pass = 0; pass < 3; ++pass)
     {
         for (int y = 0; y < pixels.height; ++y)
-            boxBlurLine (pixels.getLinePointer (y), pixels.width, pixels.pixelStride, radius, scratch);
+            blurRow (pixels.getLinePointer (y), pixels.width, radius, average, scratch);
 
-        for (int x = 0; x < pixels.width; ++x)
-            boxBlurLine (pixels.getPixelPointer (x, 0), pixels.height, pixels.lineStride, radius, scratch);
+        blurColumns (pixels, radius, average, scratch, sums);
     }
 }
+
+//==============================================================================
+namespace
+{
+/** The halo as a picture of its own: the colour, with the mask as its
+    coverage, stretched by the scale with each pixel interpolated linearly
+    between the four nearest of the mask. A halo has no detail that a finer
+    blur would add, so the mask is blurred at the picture's own size and only
+    stretched for the screen's pixels. */
+juce::Image tinted (const juce::Image& mask, juce::Colour colour, float scale)
+{
+    const auto width = juce::jmax (1, (int) std::ceil ((float) mask.getWidth() * scale));
+    const auto height = juce::jmax (1, (int) std::ceil ((float) mask.getHeight() * scale));
+    juce::Image result (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+
+    const juce::Image::BitmapData source (mask, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (result, juce::Image::BitmapData::writeOnly);
+
+    // Where each column and row of the result samples the mask.
+    struct Tap
+    {
+        int first, second;
+        int weight; // of the second, in 1/256
+    };
+
+    const auto taps = [scale] (int count, int sourceCount) {
+        std::vector<Tap> list ((size_t) count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto at = juce::jlimit (0.0f, (float) (sourceCount - 1), ((float) i + 0.5f) / scale - 0.5f);
+            const auto first = (int) at;
+            list[(size_t) i] = { first, juce::jmin (first + 1, sourceCount - 1), juce::roundToInt ((at - (float) first) * 256.0f) };
+        }
+
+        return list;
+    };
+
+    const auto columns = taps (width, source.width);
+    const auto rows = taps (height, source.height);
+    const auto solid = colour.getPixelARGB();
+    std::vector<int> line ((size_t) source.width);
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto& row = rows[(size_t) y];
+        const auto* upper = source.getLinePointer (row.first);
+        const auto* lower = source.getLinePointer (row.second);
+
+        for (int x = 0; x < source.width; ++x)
+        {
+            const int a = upper[x * source.pixelStride], b = lower[x * source.pixelStride];
+            line[(size_t) x] = a * 256 + (b - a) * row.weight;
+        }
+
+        auto* out = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
+
+        for (int x = 0; x < width; ++x)
+        {
+            const auto& column = columns[(size_t) x];
+            const int a = line[(size_t) column.first], b = line[(size_t) column.second];
+            auto pixel = solid;
+            pixel.multiplyAlpha ((a * 256 + (b - a) * column.weight + 32768) >> 16);
+            out[x] = pixel;
+        }
+    }
+
+    return result;
+}
+} // namespace
 
 void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Colour colour)
 {
@@ -121,8 +243,20 @@ void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Col
 
     blur (mask, radius);
 
-    g.setColour (colour);
-    g.drawImageAt (mask, area.getX(), area.getY(), true);
+    // Drawn as a coloured picture, pixel for pixel onto the screen's: a mask
+    // that the renderer uses as a clip, or stretches itself, costs several
+    // times as much per pixel, more so on a HiDPI screen. Its place is
+    // rounded to whole pixels, which a halo this soft does not show.
+    auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! (scale > 0.0f) || std::abs (scale - 1.0f) < 1.0e-4f)
+        scale = 1.0f;
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (tinted (mask, colour, scale),
+                            juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
 }
 
 void drawShadow (juce::Graphics& g, const juce::Path& shape, float drop, int radius, float opacity)

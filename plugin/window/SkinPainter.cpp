@@ -1,6 +1,7 @@
 #include "SkinPainter.h"
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "SkinDrawing.h"
@@ -73,16 +74,34 @@ void paintBackground (juce::Graphics& g)
     g.setGradientFill (verticalGradient (juce::Colour (0xff262626), juce::Colour (0xff171717), window));
     g.fillAll();
 
-    juce::ColourGradient pool (juce::Colour (0x16ffffff), ringCentre,
-                               juce::Colour (0x00ffffff), ringCentre.translated (560.0f, 0.0f), true);
-    g.setGradientFill (pool);
-    g.fillAll();
+    // Each radial gradient is filled only where it is not fully transparent:
+    // over the whole window, at a HiDPI scale, they are most of the cost of
+    // painting the background.
+    {
+        constexpr float poolRadius = 560.0f;
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (juce::Rectangle<float> (2.0f * poolRadius, 2.0f * poolRadius).withCentre (ringCentre).getSmallestIntegerContainer());
+        juce::ColourGradient pool (juce::Colour (0x16ffffff), ringCentre,
+                                   juce::Colour (0x00ffffff), ringCentre.translated (poolRadius, 0.0f), true);
+        g.setGradientFill (pool);
+        g.fillAll();
+    }
 
-    juce::ColourGradient vignette (juce::Colour (0x00000000), ringCentre,
-                                   juce::Colour (0xa0000000), ringCentre.translated (780.0f, 0.0f), true);
-    vignette.addColour (0.5, juce::Colour (0x00000000));
-    g.setGradientFill (vignette);
-    g.fillAll();
+    {
+        constexpr float vignetteRadius = 780.0f;
+        const juce::Graphics::ScopedSaveState state (g);
+        juce::Path outside;
+        outside.addRectangle (window);
+        outside.addEllipse (juce::Rectangle<float> (vignetteRadius, vignetteRadius).withCentre (ringCentre).reduced (1.0f));
+        outside.setUsingNonZeroWinding (false);
+        g.reduceClipRegion (outside);
+
+        juce::ColourGradient vignette (juce::Colour (0x00000000), ringCentre,
+                                       juce::Colour (0xa0000000), ringCentre.translated (vignetteRadius, 0.0f), true);
+        vignette.addColour (0.5, juce::Colour (0x00000000));
+        g.setGradientFill (vignette);
+        g.fillAll();
+    }
 
     // Seats for the two knobs: darker wells with a faint lip, so that the
     // parts of the strips left transparent sit on something.
@@ -468,6 +487,37 @@ void paintBarButton (juce::Graphics& g, int index, ButtonLook look)
             drawLabel (g, text, font, face, juce::Justification::centred, juce::Colours::white);
             break;
         }
+    }
+}
+
+//==============================================================================
+void paintWindow (juce::Graphics& g, const WindowSettings& settings)
+{
+    paintBackground (g);
+
+    const auto paintAt = [&g] (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint) {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area);
+        g.setOrigin (area.getPosition());
+        paint (g);
+    };
+
+    // In the editor's order, bottom to top: the knobs, the button, the row.
+    paintAt ({ bigKnobX, bigKnobY, bigKnobSize, bigKnobSize }, [&] (juce::Graphics& gr) { paintBigKnobFrame (gr, settings.mix); });
+    paintAt ({ fadeKnobX, fadeKnobY, fadeKnobSize, fadeKnobSize }, [&] (juce::Graphics& gr) { paintFadeKnobFrame (gr, settings.fade); });
+    paintAt ({ bigButtonX, bigButtonY, bigButtonSize, bigButtonSize }, [&] (juce::Graphics& gr) { paintBigButtonFrame (gr, settings.onness); });
+
+    for (int index = 0; index < numBarButtons; ++index)
+    {
+        auto look = ButtonLook::off;
+
+        if (index == settings.selected)
+            look = ButtonLook::on;
+        else if (index == settings.hovered)
+            look = ButtonLook::hover;
+
+        paintAt ({ barRowX + barButtonX[index], barRowY, barButtonWidth, barButtonHeight },
+                 [index, look] (juce::Graphics& gr) { paintBarButton (gr, index, look); });
     }
 }
 

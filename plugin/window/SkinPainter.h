@@ -27,6 +27,7 @@ constexpr int bigButtonSize = 321, bigButtonFrames = 5, bigButtonX = 466, bigBut
 constexpr int barButtonWidth = 140, barButtonHeight = 61, barRowX = 222, barRowY = 39;
 constexpr int numBarButtons = 6;
 constexpr int barButtonX[numBarButtons] = { 0, 136, 274, 413, 550, 685 };
+constexpr int barRowWidth = 830;
 
 /** Each button's sub-folder of "bars buttons", and its text. */
 extern const char* const barButtonFolders[numBarButtons];
@@ -51,4 +52,17 @@ void paintFadeKnobFrame (juce::Graphics&, float proportion);
 void paintBigButtonFrame (juce::Graphics&, float onness);
 
 void paintBarButton (juce::Graphics&, int index, ButtonLook);
+
+/** Every control's setting in a picture of the whole window. */
+struct WindowSettings
+{
+    float mix = 1.0f; ///< the Dry/Wet ring, 0 to 1
+    float onness = 1.0f; ///< the on/off button, 0 to 1
+    float fade = 0.0f; ///< the Fade knob, 0 to 1
+    int selected = 1; ///< the segment-length button that is on, or -1
+    int hovered = -1; ///< the one under the mouse, or -1
+};
+
+/** The whole window as the editor puts it together, at its design size. */
+void paintWindow (juce::Graphics&, const WindowSettings&);
 } // namespace skin

@@ -27,6 +27,7 @@ struct EditorRig
     EditorRig()
     {
         processor.pluginState.dataFolder = data.getFile();
+        processor.pluginState.systemDataFolders.clear();
         pluginFolder().createDirectory();
     }
 
@@ -232,20 +233,74 @@ TEST (EditorLayout, AnEmptySkinFolderIsBlackButTheControlsWork)
     EXPECT_EQ (rig.parameter (REVERSE).getValue(), 0.0f);
 }
 
-TEST (EditorLayout, WithoutASkinFolderTheBuiltInSkinIsUsed)
+TEST (EditorLayout, WithoutASkinFolderTheDefaultSkinIsDrawn)
 {
     EditorRig rig;
     auto editor = rig.open();
     auto& ui = editor->getMainUI();
 
     EXPECT_FALSE (SkinImages (rig.skinFolder()).usesFolder());
-    EXPECT_EQ (ui.background.getWidth(), 1252);
-    EXPECT_EQ (ui.background.getHeight(), 870);
-    EXPECT_EQ (ui.bigKnob->filmStrip.getWidth(), 622);
-    EXPECT_EQ (ui.bigKnob->filmStrip.getHeight(), 622 * 129);
-    EXPECT_EQ (ui.fadeKnob->filmStrip.getHeight(), 131 * 129);
-    EXPECT_EQ (ui.bigButton->knob.filmStrip.getHeight(), 321 * 5);
+    EXPECT_TRUE (ui.drawsDefaultSkin());
+    EXPECT_TRUE (ui.background.isNull()) << "nothing is decoded";
+
+    for (auto* knob : { ui.bigKnob.get(), ui.fadeKnob.get(), &ui.bigButton->knob })
+    {
+        EXPECT_TRUE (knob->filmStrip.isNull());
+        EXPECT_NE (knob->framePainter, nullptr);
+    }
+
+    EXPECT_EQ (ui.bigKnob->numFrames, 129);
+    EXPECT_EQ (ui.fadeKnob->numFrames, 129);
+    EXPECT_EQ (ui.bigButton->knob.numFrames, 5);
     EXPECT_EQ (buttonPositions (ui), (std::vector<int> { 0, 136, 274, 413, 550, 685 }));
+
+    for (auto* button : ui.buttonSelector->buttons)
+    {
+        EXPECT_EQ (button->getBounds().getWidth(), 140);
+        EXPECT_EQ (button->getBounds().getHeight(), 61);
+        EXPECT_TRUE (button->usePainters);
+    }
+}
+
+TEST (EditorLayout, TheUsersSkinFolderComesBeforeTheMachines)
+{
+    struct Case
+    {
+        const char* name;
+        bool user, system;
+        juce::Colour background; // transparent: drawn
+    };
+
+    const Case cases[] = {
+        { "the user's", true, true, juce::Colours::blue },
+        { "the machine's", false, true, juce::Colours::green },
+        { "none: drawn", false, false, juce::Colours::transparentBlack },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorRig rig;
+        const juce::TemporaryFile system;
+        const auto systemSkin = system.getFile().getChildFile ("Reverse/Skin");
+        rig.processor.pluginState.systemDataFolders = { juce::File ("/nonexistent-corvane-folder"), system.getFile() };
+
+        if (c.user)
+            writeImage (rig.skinFolder().getChildFile ("background.png"), 1252, 870, juce::Colours::blue);
+
+        if (c.system)
+            writeImage (systemSkin.getChildFile ("background.png"), 1252, 870, juce::Colours::green);
+
+        auto editor = rig.open();
+        auto& ui = editor->getMainUI();
+        EXPECT_EQ (ui.drawsDefaultSkin(), ! c.user && ! c.system) << c.name;
+
+        if (c.background.isTransparent())
+            EXPECT_TRUE (ui.background.isNull()) << c.name;
+        else
+            EXPECT_EQ (ui.background.getPixelAt (10, 10), c.background) << c.name;
+
+        system.getFile().deleteRecursively();
+    }
 }
 
 //==============================================================================
@@ -271,32 +326,7 @@ testing::AssertionResult matchesReference (const juce::Image& image, const juce:
     if (! reference.isValid())
         return testing::AssertionFailure() << "no reference image " << file.getFullPathName();
 
-    if (reference.getBounds() != image.getBounds())
-        return testing::AssertionFailure() << "size " << image.getBounds().toString() << " where the reference has "
-                                           << reference.getBounds().toString();
-
-    // Text and edges may be anti-aliased a little differently by another
-    // build of the fonts: a few pixels may differ by a few levels.
-    int differing = 0;
-    double totalDifference = 0.0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto a = image.getPixelAt (x, y), b = reference.getPixelAt (x, y);
-            const int difference = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                + std::abs (a.getBlue() - b.getBlue()) + std::abs (a.getAlpha() - b.getAlpha());
-            totalDifference += difference;
-            differing += difference > 24 ? 1 : 0;
-        }
-
-    const auto pixels = image.getWidth() * image.getHeight();
-
-    if (differing > pixels / 500 || totalDifference / pixels > 1.0)
-        return testing::AssertionFailure() << differing << " pixels differ, mean difference " << totalDifference / pixels
-                                           << " (keep the picture with CORVANE_TEST_IMAGES to look at it)";
-
-    return testing::AssertionSuccess();
+    return picturesMatch (image, reference);
 }
 } // namespace
 

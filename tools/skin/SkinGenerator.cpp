@@ -146,34 +146,8 @@ juce::Result writeSkin (const juce::File& folder)
 /** The window as the editor shows it, with every control at the given setting. */
 juce::Image paintWindow (float mix, float onness, float fade, int selected, int hovered)
 {
-    using namespace skin;
-
-    return paintImage (juce::Image::RGB, windowWidth, windowHeight, [=] (juce::Graphics& g) {
-        paintBackground (g);
-
-        const auto paintAt = [&g] (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint) {
-            const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (area);
-            g.setOrigin (area.getPosition());
-            paint (g);
-        };
-
-        for (int index = 0; index < numBarButtons; ++index)
-        {
-            auto look = ButtonLook::off;
-
-            if (index == selected)
-                look = ButtonLook::on;
-            else if (index == hovered)
-                look = ButtonLook::hover;
-
-            paintAt ({ barRowX + barButtonX[index], barRowY, barButtonWidth, barButtonHeight },
-                     [index, look] (juce::Graphics& gr) { paintBarButton (gr, index, look); });
-        }
-
-        paintAt ({ bigKnobX, bigKnobY, bigKnobSize, bigKnobSize }, [mix] (juce::Graphics& gr) { paintBigKnobFrame (gr, mix); });
-        paintAt ({ bigButtonX, bigButtonY, bigButtonSize, bigButtonSize }, [onness] (juce::Graphics& gr) { paintBigButtonFrame (gr, onness); });
-        paintAt ({ fadeKnobX, fadeKnobY, fadeKnobSize, fadeKnobSize }, [fade] (juce::Graphics& gr) { paintFadeKnobFrame (gr, fade); });
+    return paintImage (juce::Image::RGB, skin::windowWidth, skin::windowHeight, [=] (juce::Graphics& g) {
+        skin::paintWindow (g, { mix, onness, fade, selected, hovered });
     });
 }
 
