@@ -1,32 +1,59 @@
-// The cost of the plug-in's window with the built-in skin, painted by JUCE's
-// software renderer: opening it, painting it whole at full and at half size,
-// and repainting the Dry/Wet knob as a drag does.
+// The cost of the plug-in's window with its default skin, drawn by code and
+// painted by JUCE's software renderer at the scale a host asks for: opening
+// it (construction and the first paint of the whole window), painting it
+// whole, and repainting the Dry/Wet knob as each step of a drag does.
+//
+// The scale argument is in percent: 100 is one screen pixel per point, 200
+// a HiDPI screen. Opening is timed cold too, with nothing left in JUCE's
+// image cache from an earlier window, as after a while with none open.
 
 #include <benchmark/benchmark.h>
 
-#include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/window/PluginEditor.h"
+#include "plugin/window/SkinPainter.h"
 
 namespace
 {
-/** A processor whose data folder holds no skin, so the built-in one is used. */
+/** A processor whose folders hold no skin, so the default skin is drawn. */
 struct EditorSetup
 {
     EditorSetup()
     {
         processor.pluginState.dataFolder = data.getFile();
+        processor.pluginState.settingsFolder = data.getFile();
+        processor.pluginState.systemDataFolders.clear();
     }
 
     juce::TemporaryFile data;
     CorvaneLoopAudioProcessor processor;
 };
 
-// Cold: the first editor of a process, which decodes the built-in skin.
-// Warm: another editor while the decoded images are still cached.
+float scaleOf (const benchmark::State& state)
+{
+    return (float) state.range (0) / 100.0f;
+}
+
+/** The window's pixels at the scale, as the screen gets them. */
+juce::Image windowImage (const juce::Component& editor, float scale)
+{
+    return { juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * scale),
+             juce::roundToInt ((float) editor.getHeight() * scale), true, juce::SoftwareImageType() };
+}
+
+void paintAtScale (juce::Component& editor, juce::Image& image, float scale, juce::Rectangle<int> area)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.reduceClipRegion (area);
+    editor.paintEntireComponent (g, false);
+}
+
 void openEditor (benchmark::State& state)
 {
     EditorSetup setup;
-    const bool cold = state.range (0) != 0;
+    const auto scale = scaleOf (state);
+    const bool cold = state.range (1) != 0;
 
     for (auto _ : state)
     {
@@ -38,7 +65,9 @@ void openEditor (benchmark::State& state)
         }
 
         CorvaneLoopAudioProcessorEditor editor (setup.processor);
-        benchmark::DoNotOptimize (&editor);
+        auto image = windowImage (editor, scale);
+        paintAtScale (editor, image, scale, editor.getLocalBounds());
+        benchmark::DoNotOptimize (image.getPixelData());
     }
 }
 
@@ -46,14 +75,25 @@ void paintEditor (benchmark::State& state)
 {
     EditorSetup setup;
     CorvaneLoopAudioProcessorEditor editor (setup.processor);
-    const int width = (int) state.range (0);
-    editor.setBoundsForComponent (&editor, { 0, 0, width, width * 870 / 1252 }, false, false, true, true);
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    const auto scale = scaleOf (state);
+    auto image = windowImage (editor, scale);
+    paintAtScale (editor, image, scale, editor.getLocalBounds()); // the background, once for the scale
+
+    for (auto _ : state)
+        paintAtScale (editor, image, scale, editor.getLocalBounds());
+}
+
+// The one picture the window keeps, painted once for each scale it is shown at.
+void paintBackground (benchmark::State& state)
+{
+    const auto scale = scaleOf (state);
+    juce::Image image (juce::Image::RGB, juce::roundToInt (1252.0f * scale), juce::roundToInt (870.0f * scale), true, juce::SoftwareImageType());
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        editor.paintEntireComponent (g, false);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        skin::paintBackground (g);
     }
 }
 
@@ -61,23 +101,25 @@ void repaintKnob (benchmark::State& state)
 {
     EditorSetup setup;
     CorvaneLoopAudioProcessorEditor editor (setup.processor);
+    const auto scale = scaleOf (state);
     auto& knob = *editor.getMainUI().bigKnob;
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    auto image = windowImage (editor, scale);
+    paintAtScale (editor, image, scale, editor.getLocalBounds());
     double value = 0.0;
 
     for (auto _ : state)
     {
         // What one drag step repaints: the knob's area of the window, with
-        // the background below it.
+        // the background below it and the on/off button above it, for a
+        // value that shows another frame.
         value = value >= 1.0 ? 0.0 : value + 0.01;
         knob.setValue (value, juce::dontSendNotification);
-        juce::Graphics g (image);
-        g.reduceClipRegion (knob.getBoundsInParent());
-        editor.paintEntireComponent (g, false);
+        paintAtScale (editor, image, scale, knob.getBoundsInParent());
     }
 }
 } // namespace
 
-BENCHMARK (openEditor)->ArgName ("cold")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
-BENCHMARK (paintEditor)->Arg (1252)->Arg (626)->Unit (benchmark::kMillisecond);
-BENCHMARK (repaintKnob)->Unit (benchmark::kMillisecond);
+BENCHMARK (openEditor)->ArgNames ({ "scale", "cold" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (paintEditor)->ArgName ("scale")->Arg (100)->Arg (125)->Arg (150)->Arg (200)->Arg (300)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintBackground)->ArgName ("scale")->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (repaintKnob)->ArgName ("scale")->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);

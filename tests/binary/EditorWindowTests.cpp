@@ -24,7 +24,9 @@
 #include "ImageTestHelpers.h"
 #include "LiveChild.h"
 #include "XdotoolInput.h"
+#include "ostrel/state/PlatformFolders.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/window/SkinPainter.h"
 
 namespace
 {
@@ -107,14 +109,11 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, 
     return nullptr;
 }
 
-/** The editor's size file, where the plug-in reads and writes it. */
+/** The editor's size file, where the plug-in (which inherits the test's
+    environment) reads and writes it. */
 juce::File sizeFile()
 {
-    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-        .getChildFile ("Application Support")
-        .getChildFile ("OstrelVST")
-        .getChildFile ("Reverse")
-        .getChildFile ("GUISize.txt");
+    return ostrel::PlatformFolders::userSettings().getChildFile ("OstrelVST/Reverse/GUISize.txt");
 }
 
 //==============================================================================
@@ -496,6 +495,110 @@ TEST_F (EditorWindow, AtHalfSizeTheControlsScaleWithTheWindow)
     const float offsets[] = { 0.0f, 136.0f, 274.0f, 413.0f, 550.0f, 685.0f };
     xdo (pointerTo (onScreen (222.0f + offsets[0] + 70.0f, 39.0f + 30.5f)) + " click 1");
     EXPECT_TRUE (eventually ([this] { return param ("loop") == 0.0f; })) << "\"1/8 Bar\": " << ask ("params");
+
+    quit();
+}
+
+//==============================================================================
+// Clicks that mean something else.
+
+TEST_F (EditorWindow, MenuClicksOnTheButtonsSwitchNothing)
+{
+    open();
+    ASSERT_EQ (param ("revOn"), 1.0f);
+    ASSERT_FLOAT_EQ (param ("loop"), 0.2f);
+
+    const auto onOff = onScreen (626.5f, 435.5f);
+    const auto twoBars = onScreen (222.0f + 550.0f + 70.0f, 39.0f + 30.5f);
+
+    for (const auto* click : { "click 3", "keydown ctrl click 1 keyup ctrl" })
+    {
+        SCOPED_TRACE (click);
+        xdo (pointerTo (onOff) + " " + click);
+        xdo (pointerTo (twoBars) + " " + click);
+        xdo ("key Escape"); // whatever menu a click may have opened
+        settle (300);
+        EXPECT_EQ (param ("revOn"), 1.0f);
+        EXPECT_FLOAT_EQ (param ("loop"), 0.2f);
+    }
+
+    // A plain click still does what it always did.
+    xdo (pointerTo (twoBars) + " click 1");
+    EXPECT_TRUE (eventually ([this] { return param ("loop") == 0.8f; })) << ask ("params");
+
+    quit();
+}
+
+TEST_F (EditorWindow, ADoubleClickRightAfterADragResetsTheKnob)
+{
+    open();
+    ASSERT_EQ (param ("fade"), 0.0f);
+
+    // Up from the middle of the Fade knob, then back there for a
+    // double-click, all within the double-click time of the drag's press.
+    const auto centre = onScreen (1047.0f + 65.5f, 614.0f + 65.5f);
+    xdo (pointerTo (centre) + " mousedown 1 " + dragTo (centre + juce::Point<int> (0, -30)) + " "
+         + dragTo (centre + juce::Point<int> (0, -60)) + " mouseup 1 " + pointerTo (centre) + " click --repeat 2 --delay 60 1");
+    settle (300);
+    EXPECT_EQ (param ("fade"), 0.0f) << "back to its default";
+
+    quit();
+}
+
+//==============================================================================
+// A HiDPI host: the editor drawn for twice as many screen pixels.
+
+namespace
+{
+/** The part of a picture that lies in the area. */
+juce::Image partOf (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Image part (juce::Image::RGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (part);
+    g.drawImageAt (image, -area.getX(), -area.getY());
+    return part;
+}
+} // namespace
+
+TEST_F (EditorWindow, AtScaleTwoTheWindowIsDrawnForTheScreensPixels)
+{
+    open ({ "--scale", "2" });
+    EXPECT_EQ (editor.getWidth(), 2 * designWidth);
+    EXPECT_EQ (editor.getHeight(), 2 * designHeight);
+    settle (400); // the on/off animation
+
+    const auto file = folder.getChildFile ("scale-2.ppm");
+    ASSERT_TRUE (ask ("shot " + file.getFullPathName()).startsWith ("shot "));
+    const auto shot = readPpm (file);
+    ASSERT_TRUE (shot.isValid());
+    keepImage (shot, "editor-window-scale-200");
+
+    // The painter's own picture of the window at twice its size: a fresh
+    // instance's settings, the resize corner as the editor draws it.
+    juce::Image painted (juce::Image::RGB, 2 * designWidth, 2 * designHeight, true, juce::SoftwareImageType());
+
+    {
+        juce::Graphics g (painted);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        skin::paintWindow (g, { 1.0f, 1.0f, 0.0f, 1, -1 });
+        CorvaneLoopAudioProcessor processor;
+        juce::ResizableCornerComponent corner (nullptr, nullptr);
+        corner.setLookAndFeel (processor.pluginState.lookAndFeel.get());
+        corner.setBounds (designWidth - 20, designHeight - 20, 20, 20);
+        g.setOrigin (corner.getPosition());
+        corner.paintEntireComponent (g, false);
+        corner.setLookAndFeel (nullptr);
+    }
+
+    // What of the window is on the screen, the top left of it.
+    const auto onScreenArea = shot.getBounds();
+    EXPECT_TRUE (picturesMatch (shot, partOf (painted, onScreenArea)));
+
+    // And it answers there: the on/off button in the middle, "1/2 Bar".
+    xdo (pointerTo (onScreen (626.5f, 435.5f)) + " click 1");
+    EXPECT_TRUE (eventually ([this] { return param ("revOn") == 0.0f; }));
+    xdo (pointerTo (onScreen (222.0f + 274.0f + 70.0f, 39.0f + 30.5f)) + " click 1");
+    EXPECT_TRUE (eventually ([this] { return param ("loop") == 0.4f; })) << ask ("params");
 
     quit();
 }

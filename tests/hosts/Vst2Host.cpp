@@ -10,7 +10,7 @@
 //       --start S [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]...
 //       [--automate FRAME:INDEX:VALUE]... [--load-state CHUNK] [--save-state CHUNK]
 //       [--count-allocations 1|0]
-//   corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]
+//   corvane-vst2-host editor PLUGIN.so [--load-state CHUNK] [--scale S]
 //   corvane-vst2-host param PLUGIN.so (INDEX=VALUE | INDEX:TEXT)...
 //
 // describe prints key=value lines on stdout. render reads and writes raw
@@ -21,7 +21,8 @@
 // prints ARG.value= and ARG.display= for each (and ARG.result= for a text).
 //
 // editor opens the plug-in's editor in a top-level X11 window at the top left
-// corner of the screen of $DISPLAY, keeps it alive with effEditIdle every
+// corner of the screen of $DISPLAY (with --scale, after asking the plug-in to
+// draw at that many screen pixels per point, as HiDPI hosts do), keeps it alive with effEditIdle every
 // 10 ms and answers commands read from stdin, one line each, with one line on
 // stdout each:
 //
@@ -1633,6 +1634,15 @@ bool readFile (const std::string& path, std::vector<char>& data)
     return ok;
 }
 
+/** A four-character code as a big-endian 32-bit number, as VST2 spells them. */
+constexpr std::uint32_t fourCharacters (const char (&code)[5])
+{
+    return (static_cast<std::uint32_t> (static_cast<unsigned char> (code[0])) << 24)
+        | (static_cast<std::uint32_t> (static_cast<unsigned char> (code[1])) << 16)
+        | (static_cast<std::uint32_t> (static_cast<unsigned char> (code[2])) << 8)
+        | static_cast<std::uint32_t> (static_cast<unsigned char> (code[3]));
+}
+
 int editor (int argc, char** argv)
 {
     if (argc < 3)
@@ -1643,11 +1653,14 @@ int editor (int argc, char** argv)
 
     const std::string path = argv[2];
     std::string loadState;
+    float scale = 0.0f;
 
     for (int i = 3; i < argc; i += 2)
     {
         if (std::strcmp (argv[i], "--load-state") == 0 && i + 1 < argc)
             loadState = argv[i + 1];
+        else if (std::strcmp (argv[i], "--scale") == 0 && i + 1 < argc && (scale = std::strtof (argv[i + 1], nullptr)) > 0.0f)
+            continue;
         else
         {
             failure (std::string ("unknown editor option ") + argv[i]);
@@ -1709,6 +1722,11 @@ int editor (int argc, char** argv)
         plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (chunk.size()), chunk.data());
 
     plugin.dispatch (effMainsChanged, 0, 1);
+
+    // The scale hosts on Linux and Windows send through the vendor-specific
+    // call ('PreS', 'AeCs'), before they ask for the editor's size.
+    if (scale > 0.0f)
+        plugin.dispatch (effVendorSpecific, static_cast<int> (fourCharacters ("PreS")), static_cast<VstIntPtr> (fourCharacters ("AeCs")), nullptr, scale);
 
     ERect* rect = nullptr;
     plugin.dispatch (effEditGetRect, 0, 0, &rect);
