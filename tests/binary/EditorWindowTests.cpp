@@ -565,7 +565,10 @@ TEST_F (EditorWindow, AtScaleTwoTheWindowIsDrawnForTheScreensPixels)
     open ({ "--scale", "2" });
     EXPECT_EQ (editor.getWidth(), 2 * designWidth);
     EXPECT_EQ (editor.getHeight(), 2 * designHeight);
-    settle (400); // the on/off animation
+
+    // The pointer on the plain background: over a knob its value would show.
+    xdo (pointerTo (onScreen (4.0f, 300.0f)));
+    settle (400); // and the on/off animation ends
 
     const auto file = folder.getChildFile ("scale-2.ppm");
     ASSERT_TRUE (ask ("shot " + file.getFullPathName()).startsWith ("shot "));
@@ -591,8 +594,9 @@ TEST_F (EditorWindow, AtScaleTwoTheWindowIsDrawnForTheScreensPixels)
     }
 
     // What of the window is on the screen, the top left of it.
-    const auto onScreenArea = shot.getBounds();
-    EXPECT_TRUE (picturesMatch (shot, partOf (painted, onScreenArea)));
+    const auto expected = partOf (painted, shot.getBounds());
+    keepImage (expected, "painter-window-scale-200");
+    EXPECT_TRUE (picturesMatch (shot, expected));
 
     // And it answers there: the on/off button in the middle, "1/2 Bar".
     xdo (pointerTo (onScreen (626.5f, 435.5f)) + " click 1");
