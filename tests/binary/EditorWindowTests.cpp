@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ImageTestHelpers.h"
+#include "ChildRun.h"
 #include "LiveChild.h"
 #include "XdotoolInput.h"
 #include "ostrel/state/PlatformFolders.h"
@@ -550,6 +551,26 @@ TEST_F (EditorWindow, ADoubleClickRightAfterADragResetsTheKnob)
 
 namespace
 {
+/** The painter's own picture of the window at a scale, as a fresh instance
+    shows it, with the resize corner as the editor draws it. */
+juce::Image painterWindow (float scale)
+{
+    juce::Image painted (juce::Image::RGB, juce::roundToInt ((float) designWidth * scale), juce::roundToInt ((float) designHeight * scale),
+                         true, juce::SoftwareImageType());
+    juce::Graphics g (painted);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    skin::paintWindow (g, { 1.0f, 1.0f, 0.0f, 1, -1 });
+
+    CorvaneLoopAudioProcessor processor;
+    juce::ResizableCornerComponent corner (nullptr, nullptr);
+    corner.setLookAndFeel (processor.pluginState.lookAndFeel.get());
+    corner.setBounds (designWidth - 20, designHeight - 20, 20, 20);
+    g.setOrigin (corner.getPosition());
+    corner.paintEntireComponent (g, false);
+    corner.setLookAndFeel (nullptr);
+    return painted;
+}
+
 /** The part of a picture that lies in the area. */
 juce::Image partOf (const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -576,24 +597,7 @@ TEST_F (EditorWindow, AtScaleTwoTheWindowIsDrawnForTheScreensPixels)
     ASSERT_TRUE (shot.isValid());
     keepImage (shot, "editor-window-scale-200");
 
-    // The painter's own picture of the window at twice its size: a fresh
-    // instance's settings, the resize corner as the editor draws it.
-    juce::Image painted (juce::Image::RGB, 2 * designWidth, 2 * designHeight, true, juce::SoftwareImageType());
-
-    {
-        juce::Graphics g (painted);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        skin::paintWindow (g, { 1.0f, 1.0f, 0.0f, 1, -1 });
-        CorvaneLoopAudioProcessor processor;
-        juce::ResizableCornerComponent corner (nullptr, nullptr);
-        corner.setLookAndFeel (processor.pluginState.lookAndFeel.get());
-        corner.setBounds (designWidth - 20, designHeight - 20, 20, 20);
-        g.setOrigin (corner.getPosition());
-        corner.paintEntireComponent (g, false);
-        corner.setLookAndFeel (nullptr);
-    }
-
-    // What of the window is on the screen, the top left of it.
+    const auto painted = painterWindow (2.0f);
     const auto expected = partOf (painted, shot.getBounds());
     keepImage (expected, "painter-window-scale-200");
     EXPECT_TRUE (picturesMatch (shot, expected));
@@ -605,4 +609,45 @@ TEST_F (EditorWindow, AtScaleTwoTheWindowIsDrawnForTheScreensPixels)
     EXPECT_TRUE (eventually ([this] { return param ("loop") == 0.4f; })) << ask ("params");
 
     quit();
+}
+
+TEST (PluginWindowAtAScale, VST3AndLV2HostsGetTheWindowDrawnForTheirScale)
+{
+    if (! displayIsSet())
+        GTEST_SKIP() << "no display";
+
+    // JUCE's own hosts pass the scale on as VST3's content scale and LV2's
+    // ui:scaleFactor.
+    struct Case
+    {
+        const char* format;
+        juce::String plugin;
+    };
+
+    const auto vst3 = juce::File (CORVANE_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+    const auto painted = painterWindow (2.0f);
+
+    for (const auto& c : { Case { "vst3", vst3 }, Case { "lv2", CORVANE_LV2_BUNDLE } })
+    {
+        SCOPED_TRACE (c.format);
+        const juce::TemporaryFile shot (".ppm");
+        const juce::StringArray command { CORVANE_JUCE_HOST, "editor", c.format, c.plugin, "--scale", "2", "--shot", shot.getFile().getFullPathName(),
+                                          // Where the window shows plain background: over a knob its value would show.
+                                          "--pointer", "4", "600" };
+        auto run = runChild (command);
+
+        // JUCE 7.0.5's LV2 host, with the plug-in's UI in its own process, now
+        // and then never shows it (exit 3), this build and the ones before
+        // alike; another try shows it.
+        for (int retry = 0; retry < 2 && run.exitCode == 3; ++retry)
+            run = runChild (command);
+
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("window=2504 1740")) << run.output;
+
+        const auto image = readPpm (shot.getFile());
+        ASSERT_TRUE (image.isValid());
+        keepImage (image, juce::String ("editor-") + c.format + "-scale-200");
+        EXPECT_TRUE (picturesMatch (image, partOf (painted, image.getBounds())));
+    }
 }

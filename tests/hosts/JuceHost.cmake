@@ -21,9 +21,15 @@ target_compile_definitions(corvane-juce-host PRIVATE
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0)
+    JUCE_USE_OGGVORBIS=0
+    # The editor command runs the message loop for a while.
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+# Xlib, for the editor command's picture of the screen.
+find_package(X11 REQUIRED)
 
 target_link_libraries(corvane-juce-host PRIVATE
+    X11::X11
     juce::juce_audio_processors
     juce::juce_audio_formats
     juce::juce_recommended_config_flags

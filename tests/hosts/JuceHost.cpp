@@ -4,6 +4,7 @@
 //
 //   corvane-juce-host describe vst3|lv2 PLUGIN
 //   corvane-juce-host text vst3|lv2 PLUGIN INDEX:TEXT...
+//   corvane-juce-host editor vst3|lv2 PLUGIN --scale S --shot FILE.ppm [--pointer X Y]
 //   corvane-juce-host render vst3|lv2 PLUGIN --in IN.f32 --out OUT.f32
 //       --sample-rate R --block N --bpm X --numerator A --denominator B
 //       --start S [--playing 1|0] [--set-param INDEX:VALUE]...
@@ -14,6 +15,15 @@
 //
 // text prints, for each INDEX:TEXT, "INDEX:TEXT=VALUE DISPLAY": the value the
 // plug-in reads from the text and the plug-in's text for that value.
+//
+// editor opens the plug-in's editor in a window of its own at the top left of
+// the screen of $DISPLAY, tells it the scale S as a HiDPI host does (VST3's
+// content scale, LV2's ui:scaleFactor, through JUCE's setScaleFactor), lets it
+// settle, writes what the screen shows there as a binary PPM and prints the
+// window's size on screen as "window=W H"; it exits 3 when the window stays
+// blank for ten seconds. With --pointer, the mouse pointer
+// is put at that point of the screen first, where the window's picture does
+// not depend on it.
 //
 // describe prints key=value lines and exits 0, or prints one line on stderr
 // and exits 1 when the plug-in cannot be found or created.
@@ -31,6 +41,7 @@
 
 #include "AllocationCounter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -47,11 +58,15 @@
 
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace
 {
 
 constexpr int exitFailure = 1;
 constexpr int exitBadArguments = 2;
+constexpr int exitWindowBlank = 3;
 
 struct HostError
 {
@@ -981,6 +996,154 @@ const char* const usage =
     " [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
     "        [--load-state CHUNK] [--save-state CHUNK] [--count-allocations 1|0]\n";
 
+//==============================================================================
+// editor
+
+/** What the screen shows in the window's area, as a binary PPM. */
+juce::MemoryBlock screenshot (Display* display, ::Window window, int& width, int& height)
+{
+    XWindowAttributes attributes {};
+    ::Window child = 0;
+    int x = 0, y = 0;
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0
+        || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+        fail (exitFailure, "the editor's window is gone");
+
+    const int screenWidth = DisplayWidth (display, DefaultScreen (display));
+    const int screenHeight = DisplayHeight (display, DefaultScreen (display));
+    const int left = juce::jmax (0, x), top = juce::jmax (0, y);
+    width = juce::jmin (screenWidth, x + attributes.width) - left;
+    height = juce::jmin (screenHeight, y + attributes.height) - top;
+
+    auto* image = width > 0 && height > 0 ? XGetImage (display, DefaultRootWindow (display), left, top, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap)
+                                          : nullptr;
+
+    if (image == nullptr)
+        fail (exitFailure, "cannot read the screen");
+
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+
+        return (char) (((pixel >> shift) & mask) * 255 / juce::jmax (1ul, mask));
+    };
+
+    juce::MemoryOutputStream out;
+    out << "P6\n"
+        << width << " " << height << "\n255\n";
+
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+        {
+            const auto pixel = XGetPixel (image, column, row);
+            out.writeByte (channel (pixel, image->red_mask));
+            out.writeByte (channel (pixel, image->green_mask));
+            out.writeByte (channel (pixel, image->blue_mask));
+        }
+
+    XDestroyImage (image);
+    return out.getMemoryBlock();
+}
+
+int showEditor (Format format, const juce::String& pluginArg, const juce::StringArray& options)
+{
+    float scale = 1.0f;
+    juce::File shot;
+    std::optional<juce::Point<int>> pointer;
+
+    for (int i = 0; i + 1 < options.size(); i += 2)
+    {
+        if (options[i] == "--pointer" && i + 2 < options.size())
+        {
+            pointer = juce::Point<int> (options[i + 1].getIntValue(), options[i + 2].getIntValue());
+            ++i;
+        }
+        else if (options[i] == "--scale")
+            scale = options[i + 1].getFloatValue();
+        else if (options[i] == "--shot")
+            shot = juce::File::getCurrentWorkingDirectory().getChildFile (options[i + 1]);
+        else
+            fail (exitBadArguments, "unknown editor option " + options[i]);
+    }
+
+    if (! (scale > 0.0f) || shot == juce::File())
+        fail (exitBadArguments, "editor takes --scale S, --shot FILE.ppm and optionally --pointer X Y");
+
+    // Without a window manager some of JUCE's window properties name atoms
+    // that do not exist; Xlib's default handler would end the process.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    // A connection of its own, held to the end: a display server with no
+    // clients left resets, and the pointer with it.
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        fail (exitFailure, "cannot open the X display");
+
+    if (pointer.has_value())
+    {
+        XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, pointer->x, pointer->y);
+        XSync (display, False);
+    }
+
+    Host host (format, pluginArg, 44100.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (host.instance->createEditorIfNeeded());
+
+    if (editor == nullptr)
+        fail (exitFailure, "the plug-in has no editor");
+
+    editor->setScaleFactor (scale);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor->setVisible (true);
+
+    auto* peer = editor->getPeer();
+
+    if (peer == nullptr)
+        fail (exitFailure, "the editor has no window");
+
+    // The plug-in shows its window and paints it in its own time: the picture
+    // is taken once two, half a second apart, are the same and not of one
+    // colour throughout.
+    int width = 0, height = 0;
+    juce::MemoryBlock picture, previous;
+
+    const auto blank = [&picture] {
+        const auto* bytes = static_cast<const char*> (picture.getData());
+        const auto size = picture.getSize();
+        const auto header = juce::String (juce::CharPointer_UTF8 (bytes), juce::jmin ((size_t) 32, size)).indexOf ("255\n") + 4;
+        return size < (size_t) header + 3
+            || std::all_of (bytes + header, bytes + size, [first = bytes[header]] (char c) { return c == first; });
+    };
+
+    for (int attempt = 0; attempt < 20 && (picture.isEmpty() || picture != previous || blank()); ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        previous = std::exchange (picture, screenshot (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), width, height));
+    }
+
+    if (blank())
+        fail (exitWindowBlank, "the editor's window stayed blank");
+
+    if (! shot.replaceWithData (picture.getData(), picture.getSize()))
+        fail (exitBadArguments, "cannot write " + shot.getFullPathName());
+
+    const auto bounds = peer->getBounds();
+    printLine ("window", juce::String (bounds.getWidth()) + " " + juce::String (bounds.getHeight()));
+    printLine ("shot", juce::String (width) + " " + juce::String (height));
+
+    editor->removeFromDesktop();
+    editor.reset();
+    XCloseDisplay (display);
+    return 0;
+}
+
 int run (const juce::StringArray& args)
 {
     if (args.size() < 3)
@@ -1006,6 +1169,13 @@ int run (const juce::StringArray& args)
         return textToValue (format, args[2], texts);
     }
 
+    if (command == "editor")
+    {
+        juce::StringArray options (args);
+        options.removeRange (0, 3);
+        return showEditor (parseFormat (args[1]), args[2], options);
+    }
+
     if (command == "render")
     {
         const auto format = parseFormat (args[1]);
@@ -1013,7 +1183,7 @@ int run (const juce::StringArray& args)
         return render (format, args[2], options);
     }
 
-    fail (exitBadArguments, "unknown command '" + command + "' (expected describe, text or render)");
+    fail (exitBadArguments, "unknown command '" + command + "' (expected describe, text, editor or render)");
 }
 
 } // namespace
