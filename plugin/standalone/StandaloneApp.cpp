@@ -1,5 +1,7 @@
 #include "StandaloneApp.h"
 
+#include "ostrel/state/PlatformFolders.h"
+
 StandaloneApp::StandaloneApp()
 {
     juce::PropertiesFile::Options options;
@@ -7,7 +9,9 @@ StandaloneApp::StandaloneApp()
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
 #if JUCE_LINUX || JUCE_BSD
-    options.folderName = "~/.config";
+    // The user's settings folder ($XDG_CONFIG_HOME, else ~/.config), as the
+    // plug-in's own settings.
+    options.folderName = ostrel::PlatformFolders::userSettings().getFullPathName();
 #endif
     properties.setStorageParameters (options);
 }

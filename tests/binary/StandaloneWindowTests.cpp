@@ -150,7 +150,9 @@ protected:
         home = juce::File::createTempFile ("corvane-standalone-home");
         ASSERT_TRUE (home.createDirectory());
         oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        oldConfig = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     }
 
     void TearDown() override
@@ -160,6 +162,7 @@ protected:
         if (home != juce::File())
         {
             setenv ("HOME", oldHome.toRawUTF8(), 1);
+            setenv ("XDG_CONFIG_HOME", oldConfig.toRawUTF8(), 1);
             home.deleteRecursively();
         }
     }
@@ -214,7 +217,7 @@ protected:
     Window window = 0;
     juce::Rectangle<int> area;
     juce::File home;
-    juce::String oldHome;
+    juce::String oldHome, oldConfig;
 };
 } // namespace
 
