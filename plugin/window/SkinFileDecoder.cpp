@@ -49,37 +49,136 @@ void premultiply (juce::Image& image)
 }
 
 // PNG --------------------------------------------------------------------
+//
+// libpng's classic API, with the transforms JUCE's loader asks for (16-bit
+// samples cut to their high byte, palettes, grey and transparency expanded
+// to RGBA, no gamma correction), so a skin looks as it did through JUCE. Its
+// simplified API was tried first: it lightens 16-bit files it takes as linear
+// light, and puts rows of interlaced 16-bit RGBA files in the wrong places.
+//
+// libpng reports errors by longjmp to the last setjmp. Only the two functions
+// below call setjmp, and nothing in them has a destructor, so a jump skips
+// none; every libpng call that can fail is made inside one of them.
 
-/** The simplified API runs every libpng call inside its own setjmp, so an
-    error in the file (a bad checksum on image data, a cut-short stream,
-    broken compressed data) comes back as a zero result here instead of a
-    longjmp through our frames; warnings about ancillary chunks only set a
-    flag and still give an image. */
-juce::Image decodePng (const juce::uint8* data, size_t size)
+struct PngSource
 {
-    png_image png;
-    std::memset (&png, 0, sizeof (png));
-    png.version = PNG_IMAGE_VERSION;
+    const juce::uint8* data;
+    size_t size;
+    size_t position;
+};
 
-    // Frees what libpng holds on every way out; freeing twice is harmless,
-    // as both calls below free it themselves when they fail or finish.
-    const auto release = [] (png_image* p) { png_image_free (p); };
-    const std::unique_ptr<png_image, decltype (release)> releaser (&png, release);
+void readPngBytes (png_structp png, png_bytep destination, size_t length)
+{
+    auto& source = *static_cast<PngSource*> (png_get_io_ptr (png));
 
-    if (png_image_begin_read_from_memory (&png, data, size) == 0)
-        return {};
+    if (length > source.size - source.position)
+        png_error (png, "file cut short");
 
-    if (! sizeIsAllowed (png.width, png.height))
-        return {};
+    std::memcpy (destination, source.data + source.position, length);
+    source.position += length;
+}
 
-        // JUCE's pixels are B, G, R, A in memory on a little-endian machine.
+[[noreturn]] void stopOnPngError (png_structp png, png_const_charp)
+{
+    png_longjmp (png, 1);
+}
+
+// A warning (an ancillary chunk with a bad checksum, an unknown sRGB
+// profile) leaves the image itself whole.
+void ignorePngWarning (png_structp, png_const_charp) {}
+
+/** Reads the header and sets the transforms to four bytes a pixel in JUCE's
+    order; false on any error, or when the size is not allowed. */
+bool readPngHeader (png_structp png, png_infop info, png_uint_32& width, png_uint_32& height)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    // libpng refuses longer sides itself, and any one chunk (a colour
+    // profile, compressed text) decompressing to more than 8 MB.
+    png_set_user_limits (png, (png_uint_32) maxSide, (png_uint_32) maxSide);
+    png_set_chunk_malloc_max (png, 8 * 1024 * 1024);
+    png_read_info (png, info);
+
+    int bitDepth = 0, colourType = 0;
+    png_get_IHDR (png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+
+    if (! sizeIsAllowed (width, height))
+        return false;
+
+    if (bitDepth == 16)
+        png_set_strip_16 (png);
+
+    if (colourType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 || png_get_valid (png, info, PNG_INFO_tRNS) != 0)
+        png_set_expand (png);
+
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb (png);
+
 #if JUCE_LITTLE_ENDIAN
-    png.format = PNG_FORMAT_BGRA;
+    // JUCE's pixels are B, G, R, A in memory on a little-endian machine.
+    png_set_bgr (png);
+    png_set_add_alpha (png, 0xff, PNG_FILLER_AFTER);
 #else
-    png.format = PNG_FORMAT_ARGB;
+    png_set_add_alpha (png, 0xff, PNG_FILLER_BEFORE);
 #endif
 
-    auto image = allocateImage ((int) png.width, (int) png.height);
+    png_set_interlace_handling (png);
+    png_read_update_info (png, info);
+    return png_get_rowbytes (png, info) == (size_t) width * bytesPerPixel;
+}
+
+/** Reads every row (all passes of an interlaced file) and the chunks after
+    the image, up to the end chunk; false on any error. */
+bool readPngRows (png_structp png, png_infop info, png_bytepp rows)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    png_read_image (png, rows);
+    png_read_end (png, info);
+    return true;
+}
+
+struct PngReadStruct
+{
+    PngReadStruct()
+    {
+        png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, stopOnPngError, ignorePngWarning);
+
+        if (png != nullptr)
+            info = png_create_info_struct (png);
+    }
+
+    ~PngReadStruct()
+    {
+        if (png != nullptr)
+            png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
+    }
+
+    PngReadStruct (const PngReadStruct&) = delete;
+    PngReadStruct& operator= (const PngReadStruct&) = delete;
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+juce::Image decodePng (const juce::uint8* data, size_t size)
+{
+    PngReadStruct reader;
+
+    if (reader.png == nullptr || reader.info == nullptr)
+        return {};
+
+    PngSource source { data, size, 0 };
+    png_set_read_fn (reader.png, &source, readPngBytes);
+
+    png_uint_32 width = 0, height = 0;
+
+    if (! readPngHeader (reader.png, reader.info, width, height))
+        return {};
+
+    auto image = allocateImage ((int) width, (int) height);
 
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
@@ -87,8 +186,12 @@ juce::Image decodePng (const juce::uint8* data, size_t size)
         if (pixels.pixelStride != bytesPerPixel)
             return {};
 
-        // Eight-bit output from the simplified API is never premultiplied.
-        if (png_image_finish_read (&png, nullptr, pixels.data, (png_int_32) pixels.lineStride, nullptr) == 0)
+        std::vector<png_bytep> rows ((size_t) height);
+
+        for (int y = 0; y < (int) height; ++y)
+            rows[(size_t) y] = pixels.getLinePointer (y);
+
+        if (! readPngRows (reader.png, reader.info, rows.data()))
             return {};
     }
 
