@@ -52,9 +52,10 @@ void premultiply (juce::Image& image)
 //
 // libpng's classic API, with the transforms JUCE's loader asks for (16-bit
 // samples cut to their high byte, palettes, grey and transparency expanded
-// to RGBA, no gamma correction), so a skin looks as it did through JUCE. Its
-// simplified API was tried first: it lightens 16-bit files it takes as linear
-// light, and puts rows of interlaced 16-bit RGBA files in the wrong places.
+// to RGBA, no gamma correction), so a skin looks as it did through JUCE. The
+// simplified API would not: it takes 16-bit samples for linear light and
+// lightens them, and (in libpng 1.6.39) puts the rows of interlaced 16-bit
+// RGBA files in the wrong places.
 //
 // libpng reports errors by longjmp to the last setjmp. Only the two functions
 // below call setjmp, and nothing in them has a destructor, so a jump skips
