@@ -14,7 +14,7 @@
 
 // The skin files' decoder: good PNG, GIF and JPEG files of every layout the
 // skin may use decode to their pixels (premultiplied as JUCE's loaders give
-// them, and the same as JUCE's loaders give for what those can read), and
+// them, and for PNG and JPEG the same as JUCE's loaders give), and
 // damaged ones of each kind give a null image. The damaged files are made
 // from good ones made here, so each case says what is wrong with it.
 
@@ -91,7 +91,9 @@ size_t find (const Bytes& bytes, std::initializer_list<juce::uint8> pattern, siz
 }
 
 /** Every pixel of the decoded image the same as the one JUCE's loader gives
-    for the same file, as ARGB. */
+    for the same file, as ARGB. Only for PNG and JPEG files: JUCE 7.0.5's GIF
+    reader reads before the start of its buffer on every file, which the
+    sanitizer build stops at. */
 void expectSameAsJuceLoader (const juce::Image& decoded, const Bytes& file)
 {
     const auto reference = juce::ImageFileFormat::loadFrom (file.data(), file.size()).convertedToFormat (juce::Image::ARGB);
@@ -626,8 +628,6 @@ TEST (SkinFileDecoderGif, DecodesTheFirstImageWithItsColourMapAndTransparency)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 ASSERT_EQ (rawPixel (image, x, y), premultiplied (gifColourAt (layout, x, y))) << "at " << x << ", " << y;
-
-        expectSameAsJuceLoader (image, file);
     }
 }
 
@@ -785,7 +785,7 @@ TEST (SkinFileDecoderLoad, ReadsRegularFilesOnly)
         EXPECT_FALSE (SkinFileDecoder::load (file).isValid()) << file.getFileName();
 }
 
-TEST (SkinFileDecoderCorpus, EveryStartingInputOfTheFuzzerDecodesAsJuceLoadsIt)
+TEST (SkinFileDecoderCorpus, EveryStartingInputOfTheFuzzerDecodes)
 {
     const auto files = juce::File (CORVANE_IMAGE_CORPUS).findChildFiles (juce::File::findFiles, false);
     ASSERT_GE (files.size(), 9);
@@ -798,6 +798,8 @@ TEST (SkinFileDecoderCorpus, EveryStartingInputOfTheFuzzerDecodesAsJuceLoadsIt)
         const auto bytes = bytesOf (contents);
         const auto image = decode (bytes);
         ASSERT_TRUE (image.isValid());
-        expectSameAsJuceLoader (image, bytes);
+
+        if (! file.hasFileExtension ("gif"))
+            expectSameAsJuceLoader (image, bytes);
     }
 }
