@@ -15,6 +15,7 @@ packages=(
     xdotool                             # real X input events for the window tests
     dpkg-dev                            # dpkg-shlibdeps, for the Debian package's dependencies
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
+    libpng-dev libgif-dev libturbojpeg0-dev  # the skin files' PNG, GIF and JPEG decoders
 )
 
 missing=()

@@ -4,8 +4,9 @@
 # plug-in's window driven by real X input events, the tests of the built
 # plug-ins in their hosts, the Debian package, the unit and window tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the thread stress test
-# under ThreadSanitizer, and a minute each of fuzzing the host state chunk and
-# the audio path under a hostile host.
+# under ThreadSanitizer, a minute each of fuzzing the host state chunk and
+# the audio path under a hostile host, and half a minute of fuzzing the skin
+# image decoder.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -45,14 +46,15 @@ cmake --build build-tsan -j"$jobs" --target corvane-thread-tests
 # crash, a sanitizer report or a broken rule fails the run and leaves the
 # input in build-fuzz/ as crash-* (or leak-*, timeout-*, oom-*). The state
 # chunk fuzzer loads chunks; the audio path fuzzer plays scripts of host calls
-# (tests/fuzz/HostCallScript.h).
+# (tests/fuzz/HostCallScript.h); the skin image fuzzer decodes image files.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz -j"$jobs" --target corvane-state-fuzzer corvane-audio-fuzzer
+cmake --build build-fuzz -j"$jobs" --target corvane-state-fuzzer corvane-audio-fuzzer corvane-skin-image-fuzzer
 fuzz_corpus="$(mktemp -d)"
 trap 'rm -rf "$fuzz_corpus"' EXIT
-mkdir "$fuzz_corpus/state" "$fuzz_corpus/audio"
+mkdir "$fuzz_corpus/state" "$fuzz_corpus/audio" "$fuzz_corpus/image"
 cp tests/fuzz/corpus/* "$fuzz_corpus/state"/
 cp tests/fuzz/audio-corpus/* "$fuzz_corpus/audio"/
+cp tests/fuzz/image-corpus/* "$fuzz_corpus/image"/
 build-fuzz/tests/fuzz/corvane-state-fuzzer "$fuzz_corpus/state" -dict=tests/fuzz/state-chunk.dict \
     -max_total_time=60 -rss_limit_mb=2048 -max_len=65536 -timeout=30 \
     -print_final_stats=1 -artifact_prefix=build-fuzz/
@@ -60,4 +62,12 @@ build-fuzz/tests/fuzz/corvane-state-fuzzer "$fuzz_corpus/state" -dict=tests/fuzz
 # leaves room for that under AddressSanitizer.
 build-fuzz/tests/fuzz/corvane-audio-fuzzer "$fuzz_corpus/audio" \
     -max_total_time=60 -rss_limit_mb=4096 -max_len=4096 -timeout=30 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/
+# The skin image decoder on untrusted PNG, GIF and JPEG files: half a minute.
+# It may hold a file and an image of 256 MB at most, with what the libraries
+# keep beside them; the limits report an input that gets past those bounds
+# (one allocation over 320 MB, or a total far beyond them) as an out-of-memory
+# crash.
+build-fuzz/tests/fuzz/corvane-skin-image-fuzzer "$fuzz_corpus/image" \
+    -max_total_time=30 -rss_limit_mb=1536 -malloc_limit_mb=320 -max_len=65536 -timeout=30 \
     -print_final_stats=1 -artifact_prefix=build-fuzz/
