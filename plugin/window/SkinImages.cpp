@@ -1,5 +1,7 @@
 #include "SkinImages.h"
 
+#include "SkinFileDecoder.h"
+
 SkinImages::SkinImages (const juce::File& skinFolder)
     : folder (skinFolder),
       fromFolder (skinFolder.isDirectory())
@@ -27,5 +29,21 @@ juce::Image SkinImages::get (const juce::String& relativePath) const
     if (! fromFolder)
         return {};
 
-    return juce::ImageCache::getFromFile (folder.getChildFile (relativePath));
+    // Decoded by code that turns any damage into a missing image (JUCE's
+    // loaders can take the host down), and shared between windows while the
+    // file stays as it was: its size and time are part of the key.
+    const auto file = folder.getChildFile (relativePath);
+    const auto key = (file.getFullPathName() + "|" + juce::String (file.getSize()) + "|"
+                      + juce::String (file.getLastModificationTime().toMilliseconds()))
+                         .hashCode64();
+
+    if (auto cached = juce::ImageCache::getFromHashCode (key); cached.isValid())
+        return cached;
+
+    auto image = SkinFileDecoder::load (file);
+
+    if (image.isValid())
+        juce::ImageCache::addImageToCache (image, key);
+
+    return image;
 }

@@ -23,6 +23,7 @@
 
 #include "ImageTestHelpers.h"
 #include "ChildRun.h"
+#include "support/DamagedImages.h"
 #include "LiveChild.h"
 #include "XdotoolInput.h"
 #include "ostrel/state/PlatformFolders.h"
@@ -650,4 +651,52 @@ TEST (PluginWindowAtAScale, VST3AndLV2HostsGetTheWindowDrawnForTheirScale)
         keepImage (image, juce::String ("editor-") + c.format + "-scale-200");
         EXPECT_TRUE (picturesMatch (image, partOf (painted, image.getBounds())));
     }
+}
+
+//==============================================================================
+// A skin folder of damaged files: each loads as missing, and the host lives.
+
+TEST_F (EditorWindow, DamagedSkinFilesLoadAsMissing)
+{
+    const auto skin = ostrel::PlatformFolders::userData().getChildFile ("OstrelVST/Reverse/Skin");
+    const juce::StringArray slots { "background.png", "big knob/knob_big_on.png", "fade knob/Fade_Knob_small.png",
+                                    "big button/big_button.png", "bars buttons/1-8/off.png", "bars buttons/1-8/on.png",
+                                    "bars buttons/1-8/hover.png", "bars buttons/1-4/off.png", "bars buttons/1-4/on.png" };
+    const auto damages = damaged::allDamages();
+    ASSERT_LE (damages.size(), (size_t) slots.size());
+
+    for (const auto format : { damaged::Format::png, damaged::Format::gif, damaged::Format::jpeg })
+    {
+        SCOPED_TRACE (damaged::nameOf (format));
+        skin.deleteRecursively();
+        const auto whole = damaged::wholeFile (format);
+
+        for (size_t i = 0; i < damages.size(); ++i)
+        {
+            const auto file = skin.getChildFile (slots[(int) i]);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            const auto bytes = damages[i].apply (format, whole);
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << damages[i].name;
+        }
+
+        open();
+        EXPECT_EQ (editor.getWidth(), designWidth) << "the window opens as usual";
+        EXPECT_EQ (param ("revOn"), 1.0f) << "and answers";
+
+        // No background: black, as with the file missing.
+        const auto file = folder.getChildFile ("damaged.ppm");
+        ASSERT_TRUE (ask ("shot " + file.getFullPathName()).startsWith ("shot "));
+        const auto shot = readPpm (file);
+        ASSERT_TRUE (shot.isValid());
+        EXPECT_EQ (shot.getPixelAt (5, 300), juce::Colours::black);
+
+        // The knob, without its picture, still turns.
+        const auto start = onScreen (626.0f, 160.0f);
+        xdo (pointerTo (start) + " mousedown 1 " + dragTo (start + juce::Point<int> (0, 50)) + " " + dragTo (start + juce::Point<int> (0, 100)) + " mouseup 1");
+        EXPECT_TRUE (eventually ([this] { return param ("mix") < 1.0f; })) << ask ("params");
+
+        quit();
+    }
+
+    skin.deleteRecursively();
 }
