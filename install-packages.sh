@@ -13,7 +13,8 @@ packages=(
     lilv-utils liblilv-dev              # lv2ls, lv2info and the library, to read the LV2 bundle as hosts do
     xvfb xauth                          # a display for the editor tests
     xdotool                             # real X input events for the window tests
-    dpkg-dev                            # dpkg-shlibdeps, for the Debian package's dependencies
+    dpkg-dev file                       # dpkg-shlibdeps and file, for the Debian package's dependencies and the stripped check
+    lintian                             # Debian's package checker, run on the built package
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
 )
 
