@@ -15,6 +15,7 @@ packages=(
     xdotool                             # real X input events for the window tests
     dpkg-dev file                       # dpkg-shlibdeps and file, for the Debian package's dependencies and the stripped check
     lintian                             # Debian's package checker, run on the built package
+    lv2-dev sordi                       # lv2_validate (with sordi's sord_validate), the LV2 project's own checker of the bundle
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
 )
 

@@ -3,8 +3,8 @@
 # name and dependencies, its file list and size, stripped binaries and no
 # maintainer scripts, what lintian says about it (no error, no warning), and
 # that every format loads from a scratch folder it was unpacked into (lv2ls and
-# lv2info for LV2, the test hosts for VST2, VST3 and LV2) and corvane-render
-# renders.
+# lv2info for LV2, with its class and presets, the test hosts for VST2, VST3
+# and LV2) and corvane-render renders.
 #
 #   tests/package/check-package.sh BUILD-FOLDER
 set -euo pipefail
@@ -38,6 +38,7 @@ expected=(
     "usr/lib/lv2/CorvaneReverse.lv2/manifest.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/dsp.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/ui.ttl"
+    "usr/lib/lv2/CorvaneReverse.lv2/presets.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so"
     "usr/share/doc/corvane-reverse/copyright"
     "usr/share/doc/corvane-reverse/changelog.gz"
@@ -88,11 +89,21 @@ for binary in usr/bin/corvane-reverse usr/bin/corvane-render usr/lib/vst/libCorv
     file -b "$root/$binary" | grep -q ', stripped' || fail "$binary is not stripped"
 done
 
+# What LV2 hosts read through lilv: the class (named by the LV2 specifications
+# a host has beside it) and the presets.
+lv2info="$(LV2_PATH="$root/usr/lib/lv2:/usr/lib/lv2" lv2info "$uri")"
+grep -qE '^[[:space:]]*Class:[[:space:]]+Delay Plugin$' <<<"$lv2info" || fail "lv2info shows no delay class"
+presets="$(grep -cE '^[[:space:]]+(Eighth Stutter|Quarter Flip|Half-Bar Swell|Gated Reverse|Subtle Blend|Bar Rewind|Tape Backwards|Four-Bar Drift)$' <<<"$lv2info" || true)"
+[ "$presets" -eq 8 ] || fail "lv2info lists $presets of the 8 factory presets"
+
 vst2_host="$(find "$build/tests" -type f -name corvane-vst2-host | head -n 1)"
 juce_host="$(find "$build/tests" -type f -name corvane-juce-host | head -n 1)"
 "$vst2_host" describe "$root/usr/lib/vst/libCorvaneReverse.so" | grep -qx "name=Corvane Reverse" || fail "the VST2 plug-in does not load"
 "$juce_host" describe vst3 "$root/usr/lib/vst3/CorvaneReverse.vst3" | grep -qx "name=Corvane Reverse" || fail "the VST3 plug-in does not load"
 "$juce_host" describe lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2" | grep -qx "name=Corvane Reverse" || fail "the LV2 plug-in does not load"
+juce_presets="$("$juce_host" presets lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2")"
+grep -qx "numPrograms=8" <<<"$juce_presets" || fail "JUCE's LV2 host does not offer the 8 presets"
+grep -qxE 'program\.[0-9]+\.name=Half-Bar Swell' <<<"$juce_presets" || fail "JUCE's LV2 host does not offer Half-Bar Swell"
 
 "$root/usr/bin/corvane-render" --demo --out "$scratch/demo.wav" >/dev/null || fail "corvane-render does not render"
 [ -s "$scratch/demo.wav" ] || fail "corvane-render wrote nothing"
