@@ -70,6 +70,11 @@ TEST_F (PluginBinary, Lv2AudioPortsAreTheMainStereoGroups)
 
     for (const auto& [key, value] : expected)
         EXPECT_EQ (facts[key], juce::String (value)) << key;
+
+    // JUCE's LV2 host builds its buses from them.
+    auto values = keyValues (run ({ juceHost, "describe", "lv2", lv2Bundle }).output);
+    EXPECT_EQ (values["mainInputLayout"], "Stereo");
+    EXPECT_EQ (values["mainOutputLayout"], "Stereo");
 }
 
 TEST_F (PluginBinary, Lv2PresetsAreListedByLilv)

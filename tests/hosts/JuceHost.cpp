@@ -479,6 +479,8 @@ int describe (Format format, const juce::String& pluginArg)
     printLine ("category", d.category);
     printLine ("isInstrument", d.isInstrument ? "1" : "0");
     printLine ("numInputChannels", juce::String (d.numInputChannels));
+    printLine ("mainInputLayout", p.getBusesLayout().getMainInputChannelSet().getDescription());
+    printLine ("mainOutputLayout", p.getBusesLayout().getMainOutputChannelSet().getDescription());
     printLine ("numOutputChannels", juce::String (d.numOutputChannels));
     printLine ("instance.name", p.getName());
     printLine ("instance.totalIn", juce::String (p.getTotalNumInputChannels()));
