@@ -9,7 +9,7 @@
 
 namespace
 {
-// The built bundle, and the LV2 specifications a host has beside it, which
+// The built bundle, and the LV2 core definitions a host has beside it, which
 // name the plug-in classes.
 juce::StringPairArray lv2Environment()
 {
@@ -171,7 +171,7 @@ TEST_F (PluginBinary, Lv2PresetsLoadInJucesHostToExactlyTheirValues)
 
 TEST_F (PluginBinary, Lv2DescriptionPassesTheLv2Validator)
 {
-    // lv2_validate checks the bundle against the LV2 specifications. The only
+    // lv2_validate checks the bundle against the LV2 definitions. The only
     // errors left are JUCE's lv2:portProperty on the Reverse switch and the
     // Loop list, which are parameters, not ports; JUCE's LV2 host reads its
     // switch and its choices from them, so they stay.

@@ -89,7 +89,7 @@ for binary in usr/bin/corvane-reverse usr/bin/corvane-render usr/lib/vst/libCorv
     file -b "$root/$binary" | grep -q ', stripped' || fail "$binary is not stripped"
 done
 
-# What LV2 hosts read through lilv: the class (named by the LV2 specifications
+# What LV2 hosts read through lilv: the class (named by the LV2 core definitions
 # a host has beside it) and the presets.
 lv2info="$(LV2_PATH="$root/usr/lib/lv2:/usr/lib/lv2" lv2info "$uri")"
 grep -qE '^[[:space:]]*Class:[[:space:]]+Delay Plugin$' <<<"$lv2info" || fail "lv2info shows no delay class"
