@@ -13,7 +13,9 @@ packages=(
     lilv-utils liblilv-dev              # lv2ls, lv2info and the library, to read the LV2 bundle as hosts do
     xvfb xauth                          # a display for the editor tests
     xdotool                             # real X input events for the window tests
-    dpkg-dev                            # dpkg-shlibdeps, for the Debian package's dependencies
+    dpkg-dev file                       # dpkg-shlibdeps and file, for the Debian package's dependencies and the stripped check
+    lintian                             # Debian's package checker, run on the built package
+    lv2-dev sordi                       # lv2_validate (with sordi's sord_validate), the LV2 project's own checker of the bundle
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
     libpng-dev libgif-dev libturbojpeg0-dev  # the skin files' PNG, GIF and JPEG decoders
 )

@@ -23,8 +23,9 @@ cmake --build build -j"$jobs"
 # Under a virtual display, so that the tests that open windows and menus run too.
 "${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
 
-# The Debian package: its name, dependencies and file list, and every format
-# loaded from a scratch folder it is unpacked into.
+# The Debian package: its name, dependencies, file list and size, lintian's
+# verdict (no error, no warning), and every format loaded from a scratch
+# folder it is unpacked into, the LV2 bundle with its class and presets.
 (cd build && cpack -G DEB)
 tests/package/check-package.sh build
 

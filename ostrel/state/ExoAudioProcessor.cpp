@@ -170,6 +170,16 @@ void ExoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     lastEditorWidth = rememberedSize (pluginState, "UIWidth");
     lastEditorHeight = rememberedSize (pluginState, "UIHeight");
+
+    // JUCE's LV2 client tells the host a parameter's value only when the
+    // parameter notifies the processor's listeners, which loading a state does
+    // not do (VST2 and VST3 hosts read the values back themselves). Without
+    // this an LV2 host would go on showing, and sending, the values from
+    // before a preset or a project was loaded; with it the host learns the
+    // loaded values from the next block, as it learns the user's changes.
+    if (wrapperType == wrapperType_LV2)
+        for (auto* parameter : getParameters())
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 const juce::String ExoAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }

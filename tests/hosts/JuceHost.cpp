@@ -4,6 +4,7 @@
 //
 //   corvane-juce-host describe vst3|lv2 PLUGIN
 //   corvane-juce-host text vst3|lv2 PLUGIN INDEX:TEXT...
+//   corvane-juce-host presets vst3|lv2 PLUGIN [--set-param INDEX:VALUE]...
 //   corvane-juce-host editor vst3|lv2 PLUGIN --scale S --shot FILE.ppm [--pointer X Y]
 //   corvane-juce-host render vst3|lv2 PLUGIN --in IN.f32 --out OUT.f32
 //       --sample-rate R --block N --bpm X --numerator A --denominator B
@@ -15,6 +16,15 @@
 //
 // text prints, for each INDEX:TEXT, "INDEX:TEXT=VALUE DISPLAY": the value the
 // plug-in reads from the text and the plug-in's text for that value.
+//
+// presets lists the presets the host offers for the plug-in (its programs)
+// and loads each in turn, as a host's preset menu does: "numPrograms=N", then
+// for each preset I "program.I.name=NAME" and, once it is loaded and a block
+// has been processed (JUCE's LV2 host learns the plug-in's parameter values
+// from what the plug-in sends while it processes), "program.I.NAME=VALUE
+// TEXT" for every parameter, VALUE normalised. With --set-param the
+// parameters are first moved to those values before each preset is loaded,
+// so a preset is seen to set every parameter it should.
 //
 // editor opens the plug-in's editor in a window of its own at the top left of
 // the screen of $DISPLAY, tells it the scale S as a HiDPI host does (VST3's
@@ -481,8 +491,11 @@ int describe (Format format, const juce::String& pluginArg)
     printLine ("vendor", d.manufacturerName);
     printLine ("version", d.version);
     printLine ("uniqueId", juce::String (d.uniqueId));
+    printLine ("category", d.category);
     printLine ("isInstrument", d.isInstrument ? "1" : "0");
     printLine ("numInputChannels", juce::String (d.numInputChannels));
+    printLine ("mainInputLayout", p.getBusesLayout().getMainInputChannelSet().getDescription());
+    printLine ("mainOutputLayout", p.getBusesLayout().getMainOutputChannelSet().getDescription());
     printLine ("numOutputChannels", juce::String (d.numOutputChannels));
     printLine ("instance.name", p.getName());
     printLine ("instance.totalIn", juce::String (p.getTotalNumInputChannels()));
@@ -987,10 +1000,78 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
 }
 
 //==============================================================================
+// presets
+
+int presets (Format format, const juce::String& pluginArg, const juce::StringArray& args)
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int blockSize = 64;
+
+    Host host (format, pluginArg, sampleRate, blockSize);
+    auto& p = *host.instance;
+    const auto& params = p.getParameters();
+
+    std::vector<std::pair<int, float>> before;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& setting = args[i + 1];
+        const auto index = setting.upToFirstOccurrenceOf (":", false, false).getIntValue();
+
+        if (args[i] != "--set-param" || i + 1 >= args.size() || ! setting.containsChar (':')
+            || ! juce::isPositiveAndBelow (index, params.size()))
+            fail (exitBadArguments, "presets takes --set-param INDEX:VALUE only, with a parameter index");
+
+        before.emplace_back (index, (float) parseNumber ("--set-param", setting.fromFirstOccurrenceOf (":", false, false)));
+        ++i;
+    }
+
+    // A stopped transport: the presets are read, not played.
+    RenderPlayHead playHead;
+    playHead.sampleRate = sampleRate;
+    playHead.playing = false;
+    p.setPlayHead (&playHead);
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    const auto processOneBlock = [&] {
+        buffer.clear();
+        midi.clear();
+        p.processBlock (buffer, midi);
+    };
+
+    printLine ("numPrograms", juce::String (p.getNumPrograms()));
+
+    for (int program = 0; program < p.getNumPrograms(); ++program)
+    {
+        for (const auto& [index, value] : before)
+            params[index]->setValue (value);
+
+        processOneBlock();
+        p.setCurrentProgram (program);
+        processOneBlock();
+
+        const auto prefix = "program." + juce::String (program) + ".";
+        printLine (prefix + "name", p.getProgramName (program));
+
+        // By name: an LV2 host orders the parameters itself.
+        for (auto* param : params)
+            printLine (prefix + param->getName (100), formatDouble ("%.9g", (double) param->getValue()) + " " + param->getCurrentValueAsText());
+    }
+
+    std::fflush (stdout);
+    p.releaseResources();
+    p.setPlayHead (nullptr);
+    return 0;
+}
+
+//==============================================================================
 
 const char* const usage =
     "usage: corvane-juce-host describe vst3|lv2 PLUGIN\n"
     "       corvane-juce-host text vst3|lv2 PLUGIN INDEX:TEXT...\n"
+    "       corvane-juce-host presets vst3|lv2 PLUGIN [--set-param INDEX:VALUE]...\n"
     "       corvane-juce-host render vst3|lv2 PLUGIN --in IN.f32 --out OUT.f32 --sample-rate R"
     " --block N --bpm X --numerator A --denominator B --start S [--playing 1|0]"
     " [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
@@ -1169,6 +1250,14 @@ int run (const juce::StringArray& args)
         return textToValue (format, args[2], texts);
     }
 
+    if (command == "presets")
+    {
+        const auto format = parseFormat (args[1]);
+        juce::StringArray settings (args);
+        settings.removeRange (0, 3);
+        return presets (format, args[2], settings);
+    }
+
     if (command == "editor")
     {
         juce::StringArray options (args);
@@ -1183,7 +1272,7 @@ int run (const juce::StringArray& args)
         return render (format, args[2], options);
     }
 
-    fail (exitBadArguments, "unknown command '" + command + "' (expected describe, text, editor or render)");
+    fail (exitBadArguments, "unknown command '" + command + "' (expected describe, text, presets, editor or render)");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // corvane-lv2-parameters: reads an LV2 plug-in's parameters through lilv, the
-// library LV2 hosts use, and prints what a host learns about each of them.
+// library LV2 hosts use, and prints what a host learns about each of them,
+// and about the plug-in: its class, its audio ports' groups and its presets.
 //
 //   corvane-lv2-parameters PLUGIN-URI
 //
@@ -11,6 +12,15 @@
 //   param.N.minimum=...      param.N.maximum=...      param.N.default=...
 //   param.N.properties=...   the lv2:portProperty names, sorted, space-separated
 //   param.N.scalePoints=...  VALUE:LABEL pairs sorted by value, '|'-separated
+//
+// Then, about the plug-in:
+//
+//   class=...                the label of the class lilv gives it
+//   mainInput.types=...      the main input group's and the main output
+//   mainOutput.types=...     group's types (the part after '#'), sorted
+//   port.SYMBOL.group=main input|main output|...   each audio port's group
+//   port.SYMBOL.designation=...                    and its designation (after '#')
+//   numPresets=N, preset.N.label=...               the presets, sorted by label
 //
 // Exit codes: 0 success, 1 the plug-in is not found, 2 bad arguments.
 
@@ -150,6 +160,93 @@ int main (int argc, char** argv)
     }
 
     std::printf ("numParams=%d\n", index);
+
+    const auto afterHash = [] (const std::string& text) { return text.substr (text.find ('#') + 1); };
+
+    const LilvPluginClass* pluginClass = lilv_plugin_get_class (plugin);
+    std::printf ("class=%s\n", pluginClass != nullptr ? nodeText (lilv_plugin_class_get_label (pluginClass)).c_str() : "");
+
+    LilvNode* mainInput = uri ("http://lv2plug.in/ns/ext/port-groups#mainInput");
+    LilvNode* mainOutput = uri ("http://lv2plug.in/ns/ext/port-groups#mainOutput");
+    LilvNode* type = uri ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    LilvNode* group = uri ("http://lv2plug.in/ns/ext/port-groups#group");
+    LilvNode* designation = uri (std::string (lv2Core) + "designation");
+    LilvNode* audioPort = uri (std::string (lv2Core) + "AudioPort");
+    LilvNode* preset = uri ("http://lv2plug.in/ns/ext/presets#Preset");
+
+    std::string mainGroups[2];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        LilvNodes* groups = lilv_plugin_get_value (plugin, i == 0 ? mainInput : mainOutput);
+        std::vector<std::string> types;
+
+        if (groups != nullptr && lilv_nodes_size (groups) == 1)
+        {
+            mainGroups[i] = nodeText (lilv_nodes_get_first (groups));
+            LilvNodes* typeNodes = lilv_world_find_nodes (world, lilv_nodes_get_first (groups), type, nullptr);
+
+            LILV_FOREACH (nodes, t, typeNodes)
+            types.push_back (afterHash (nodeText (lilv_nodes_get (typeNodes, t))));
+
+            lilv_nodes_free (typeNodes);
+        }
+
+        lilv_nodes_free (groups);
+        std::sort (types.begin(), types.end());
+
+        std::string joined;
+
+        for (const auto& t : types)
+            joined += (joined.empty() ? "" : " ") + t;
+
+        std::printf ("%s.types=%s\n", i == 0 ? "mainInput" : "mainOutput", joined.c_str());
+    }
+
+    for (uint32_t p = 0; p < lilv_plugin_get_num_ports (plugin); ++p)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index (plugin, p);
+
+        if (! lilv_port_is_a (plugin, port, audioPort))
+            continue;
+
+        const std::string symbol = nodeText (lilv_port_get_symbol (plugin, port));
+        LilvNodes* groups = lilv_port_get_value (plugin, port, group);
+        LilvNodes* designations = lilv_port_get_value (plugin, port, designation);
+        const auto portGroup = groups != nullptr && lilv_nodes_size (groups) == 1 ? nodeText (lilv_nodes_get_first (groups)) : std::string();
+        const auto portDesignation = designations != nullptr && lilv_nodes_size (designations) == 1
+            ? afterHash (nodeText (lilv_nodes_get_first (designations)))
+            : std::string();
+        lilv_nodes_free (groups);
+        lilv_nodes_free (designations);
+
+        std::printf ("port.%s.group=%s\n", symbol.c_str(),
+                     portGroup.empty() ? "" : portGroup == mainGroups[0] ? "main input"
+                         : portGroup == mainGroups[1]                    ? "main output"
+                                                                         : portGroup.c_str());
+        std::printf ("port.%s.designation=%s\n", symbol.c_str(), portDesignation.c_str());
+    }
+
+    // As hosts list presets: the related resources, each loaded for its label.
+    std::vector<std::string> presetLabels;
+    LilvNodes* presets = lilv_plugin_get_related (plugin, preset);
+
+    LILV_FOREACH (nodes, i, presets)
+    {
+        const LilvNode* presetNode = lilv_nodes_get (presets, i);
+        lilv_world_load_resource (world, presetNode);
+        presetLabels.push_back (valueOf (world, presetNode, label));
+    }
+
+    lilv_nodes_free (presets);
+    std::sort (presetLabels.begin(), presetLabels.end());
+    std::printf ("numPresets=%d\n", static_cast<int> (presetLabels.size()));
+
+    for (size_t i = 0; i < presetLabels.size(); ++i)
+        std::printf ("preset.%d.label=%s\n", static_cast<int> (i), presetLabels[i].c_str());
+
+    for (LilvNode* node : { mainInput, mainOutput, type, group, designation, audioPort, preset })
+        lilv_node_free (node);
 
     lilv_nodes_free (parameters);
 

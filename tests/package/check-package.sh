@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `cpack -G DEB` made in a build folder: its
-# name and dependencies, its file list, and that every format loads from a
-# scratch folder it was unpacked into (lv2ls and lv2info for LV2, the test
-# hosts for VST2 and VST3), the standalone starts and corvane-render renders.
+# name and dependencies, its file list and size, stripped binaries and no
+# maintainer scripts, what lintian says about it (no error, no warning), and
+# that every format loads from a scratch folder it was unpacked into (lv2ls and
+# lv2info for LV2, with its class and presets, the test hosts for VST2, VST3
+# and LV2) and corvane-render renders.
 #
 #   tests/package/check-package.sh BUILD-FOLDER
 set -euo pipefail
@@ -26,7 +28,7 @@ for library in libc6 libstdc++6 libfreetype6; do
     grep -q "$library" <<<"$(grep '^Depends:' <<<"$info")" || fail "Depends lacks $library"
 done
 
-# Every file it installs, and nothing else.
+# Every file it installs, and nothing else: nothing under /opt, no skin.
 dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$scratch/files"
 expected=(
     "usr/bin/corvane-reverse"
@@ -36,15 +38,41 @@ expected=(
     "usr/lib/lv2/CorvaneReverse.lv2/manifest.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/dsp.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/ui.ttl"
+    "usr/lib/lv2/CorvaneReverse.lv2/presets.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so"
-    "opt/Application Support/OstrelVST/Reverse/Skin/background.png"
+    "usr/share/doc/corvane-reverse/copyright"
+    "usr/share/doc/corvane-reverse/changelog.gz"
+    "usr/share/man/man1/corvane-reverse.1.gz"
+    "usr/share/man/man1/corvane-render.1.gz"
 )
 for file in "${expected[@]}"; do
     grep -qxF "$file" "$scratch/files" || fail "missing $file"
 done
-unexpected="$(grep -vE '^(usr/bin/corvane-(reverse|render)|usr/lib/vst/libCorvaneReverse\.so|usr/lib/vst3/CorvaneReverse\.vst3/.*|usr/lib/lv2/CorvaneReverse\.lv2/.*|opt/Application Support/OstrelVST/Reverse/Skin/.*|usr/share/doc/corvane-reverse/.*)$' "$scratch/files" || true)"
+unexpected="$(grep -vE '^(usr/bin/corvane-(reverse|render)|usr/lib/vst/libCorvaneReverse\.so|usr/lib/vst3/CorvaneReverse\.vst3/.*|usr/lib/lv2/CorvaneReverse\.lv2/.*|usr/share/doc/corvane-reverse/(copyright|changelog\.gz)|usr/share/man/man1/corvane-(reverse|render)\.1\.gz)$' "$scratch/files" || true)"
 [ -z "$unexpected" ] || fail "files that do not belong: $unexpected"
 echo "$(wc -l <"$scratch/files") files, as expected"
+
+# Small: no binary carries pictures it does not need.
+size="$(stat -c %s "$package")"
+limit=$((20 * 1024 * 1024))
+echo "package size: $size bytes"
+[ "$size" -le "$limit" ] || fail "the package is $size bytes, more than 20 MB"
+
+# No maintainer scripts: nothing in it is a library ldconfig has to know of.
+control="$(dpkg-deb --info "$package")"
+for script in preinst postinst prerm postrm triggers; do
+    if grep -qE "^ +[0-9]+ bytes, +[0-9]+ lines +\*? +$script( |$)" <<<"$control"; then
+        fail "the package has a $script"
+    fi
+done
+
+# lintian as Debian 12 has it: no error and no warning (info and pedantic
+# notes may stay).
+lintian --fail-on error,warning --display-level ">=warning" "$package" >"$scratch/lintian" 2>&1 || {
+    cat "$scratch/lintian" >&2
+    fail "lintian reports errors or warnings"
+}
+echo "lintian: no error, no warning"
 
 # Every format loads from the unpacked folders.
 root="$scratch/root"
@@ -54,11 +82,28 @@ uri="https://corvane.audio/plugins/reverse"
 LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
 LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep -q "Corvane Reverse" || fail "lv2info cannot describe it"
 
+# The unpacked files: every binary stripped.
+for binary in usr/bin/corvane-reverse usr/bin/corvane-render usr/lib/vst/libCorvaneReverse.so \
+    usr/lib/vst3/CorvaneReverse.vst3/Contents/x86_64-linux/CorvaneReverse.so \
+    usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so; do
+    file -b "$root/$binary" | grep -q ', stripped' || fail "$binary is not stripped"
+done
+
+# What LV2 hosts read through lilv: the class (named by the LV2 core definitions
+# a host has beside it) and the presets.
+lv2info="$(LV2_PATH="$root/usr/lib/lv2:/usr/lib/lv2" lv2info "$uri")"
+grep -qE '^[[:space:]]*Class:[[:space:]]+Delay Plugin$' <<<"$lv2info" || fail "lv2info shows no delay class"
+presets="$(grep -cE '^[[:space:]]+(Eighth Stutter|Quarter Flip|Half-Bar Swell|Gated Reverse|Subtle Blend|Bar Rewind|Tape Backwards|Four-Bar Drift)$' <<<"$lv2info" || true)"
+[ "$presets" -eq 8 ] || fail "lv2info lists $presets of the 8 factory presets"
+
 vst2_host="$(find "$build/tests" -type f -name corvane-vst2-host | head -n 1)"
 juce_host="$(find "$build/tests" -type f -name corvane-juce-host | head -n 1)"
 "$vst2_host" describe "$root/usr/lib/vst/libCorvaneReverse.so" | grep -qx "name=Corvane Reverse" || fail "the VST2 plug-in does not load"
 "$juce_host" describe vst3 "$root/usr/lib/vst3/CorvaneReverse.vst3" | grep -qx "name=Corvane Reverse" || fail "the VST3 plug-in does not load"
 "$juce_host" describe lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2" | grep -qx "name=Corvane Reverse" || fail "the LV2 plug-in does not load"
+juce_presets="$("$juce_host" presets lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2")"
+grep -qx "numPrograms=8" <<<"$juce_presets" || fail "JUCE's LV2 host does not offer the 8 presets"
+grep -qxE 'program\.[0-9]+\.name=Half-Bar Swell' <<<"$juce_presets" || fail "JUCE's LV2 host does not offer Half-Bar Swell"
 
 "$root/usr/bin/corvane-render" --demo --out "$scratch/demo.wav" >/dev/null || fail "corvane-render does not render"
 [ -s "$scratch/demo.wav" ] || fail "corvane-render wrote nothing"
