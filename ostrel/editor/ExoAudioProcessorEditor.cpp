@@ -79,14 +79,20 @@ void ExoAudioProcessorEditor::restoreSize()
         return;
     }
 
-    // A size file left in the old place counts until the first resize
-    // writes one in the new place.
+    // A size file left in the old place is read once, when there is no new
+    // one yet, and moves to the new place; the old one is left alone.
     std::unique_ptr<juce::XmlElement> element;
     const auto newFile = getSizeFile();
     const auto file = newFile.existsAsFile() ? newFile : getLegacySizeFile();
 
     if (file.existsAsFile() && file.getSize() <= maxSizeFileBytes)
         element = parseWellFormedXml (file.loadFileAsString());
+
+    if (element != nullptr && file != newFile)
+    {
+        newFile.getParentDirectory().createDirectory();
+        element->writeTo (newFile, juce::XmlElement::TextFormat());
+    }
 
     if (element == nullptr)
     {

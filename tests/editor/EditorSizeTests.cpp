@@ -209,25 +209,31 @@ TEST (EditorSize, AFolderThatCannotBeMadeOnlyLosesTheFile)
     EXPECT_EQ (editor->getWidth(), 900);
 }
 
-TEST (EditorSize, AFileInTheOldFolderCountsUntilANewOneIsWritten)
+TEST (EditorSize, AFileInTheOldFolderIsReadOnceAndMovesToTheNewOne)
 {
     SizeRig rig (false);
     rig.legacySizeFile().getParentDirectory().createDirectory();
     ASSERT_TRUE (rig.legacySizeFile().replaceWithText (sizeFileText (835, 580)));
 
     EXPECT_EQ (rig.open()->getWidth(), 835) << "read from the old folder while there is no new file";
+    EXPECT_EQ (rig.sizeFile().loadFileAsString(), sizeFileText (835, 580)) << "and kept in the new one";
+
+    ASSERT_TRUE (rig.legacySizeFile().replaceWithText (sizeFileText (700, 486)));
+    EXPECT_EQ (rig.open()->getWidth(), 835) << "never read again";
 
     {
         auto editor = rig.open();
-        editor->setBoundsForComponent (editor.get(), { 0, 0, 700, 486 }, false, false, true, true);
+        editor->setBoundsForComponent (editor.get(), { 0, 0, 626, 435 }, false, false, true, true);
         editor->resizeEnd();
     }
 
-    EXPECT_EQ (rig.sizeFile().loadFileAsString(), sizeFileText (700, 486));
-    EXPECT_EQ (rig.legacySizeFile().loadFileAsString(), sizeFileText (835, 580)) << "the old file is never written";
+    EXPECT_EQ (rig.sizeFile().loadFileAsString(), sizeFileText (626, 435));
+    EXPECT_EQ (rig.legacySizeFile().loadFileAsString(), sizeFileText (700, 486)) << "the old file is never written";
 
-    CorvaneLoopAudioProcessor other;
-    other.pluginState.settingsFolder = rig.processor.pluginState.settingsFolder;
-    other.pluginState.legacyDataFolder = rig.processor.pluginState.legacyDataFolder;
-    EXPECT_EQ (CorvaneLoopAudioProcessorEditor (other).getWidth(), 700) << "the new file wins from then on";
+    // A damaged old file moves nowhere.
+    SizeRig damaged (false);
+    damaged.legacySizeFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (damaged.legacySizeFile().replaceWithText ("<GUISize width=\"835\""));
+    EXPECT_EQ (damaged.open()->getWidth(), 1252);
+    EXPECT_FALSE (damaged.sizeFile().exists());
 }
