@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "SkinDrawing.h"
 #include "SkinImages.h"
 #include "SkinPainter.h"
 #include "plugin/PluginProcessor.h"
@@ -112,18 +113,44 @@ void MainUI::addButtonImages (juce::File skinFolder)
     }
 }
 
-void MainUI::paint (juce::Graphics& g)
+juce::Image MainUI::paintedBackground (float scale)
 {
-    g.fillAll (juce::Colours::black);
-
-    if (background.isValid())
+    if (std::abs (scale - 1.0f) < 1.0e-4f)
     {
-        g.drawImage (background, 0, 0, skin::windowWidth, skin::windowHeight, 0, 0, skin::windowWidth, skin::windowHeight);
-        return;
+        juce::Image image (juce::Image::RGB, skin::windowWidth, skin::windowHeight, false, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        skin::paintBackground (g);
+        return image;
     }
 
+    // The shades are stretched straight into the picture, which is painted
+    // only once the details are drawn over them: at a HiDPI scale each
+    // picture of the whole window is megabytes of fresh memory.
+    juce::Image shades (juce::Image::RGB, skin::windowWidth, skin::windowHeight, false, juce::SoftwareImageType());
+
+    {
+        juce::Graphics g (shades);
+        skin::paintBackgroundShades (g);
+    }
+
+    auto image = skin::drawing::stretched (shades, scale);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    skin::paintBackgroundDetails (g);
+    return image;
+}
+
+void MainUI::paint (juce::Graphics& g)
+{
     if (! drawnSkin)
+    {
+        g.fillAll (juce::Colours::black);
+
+        if (background.isValid())
+            g.drawImage (background, 0, 0, skin::windowWidth, skin::windowHeight, 0, 0, skin::windowWidth, skin::windowHeight);
+
         return;
+    }
 
     // Painted once for each resolution it is shown at, and shared by every
     // window open at that resolution: the drawing's gradients over the whole
@@ -131,7 +158,10 @@ void MainUI::paint (juce::Graphics& g)
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     if (! (scale > 0.0f))
+    {
+        g.fillAll (juce::Colours::black);
         return;
+    }
 
     // Its pixels land one on one on the screen's: the image covers the
     // window at exactly the scale in force, its last row and column cut.
@@ -145,10 +175,7 @@ void MainUI::paint (juce::Graphics& g)
 
         if (drawnBackground.isNull())
         {
-            drawnBackground = juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
-            juce::Graphics painter (drawnBackground);
-            painter.addTransform (juce::AffineTransform::scale (scale));
-            skin::paintBackground (painter);
+            drawnBackground = paintedBackground (scale);
             juce::ImageCache::addImageToCache (drawnBackground, key);
         }
     }

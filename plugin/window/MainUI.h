@@ -45,6 +45,9 @@ public:
     juce::Image background;
 
 private:
+    /** The drawn background for the scale, as the screen's pixels. */
+    static juce::Image paintedBackground (float scale);
+
     bool drawnSkin = false;
 
     // The drawn background, painted once for the resolution it is shown at.

@@ -1,7 +1,9 @@
 #include "SkinDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace skin::drawing
@@ -160,77 +162,124 @@ void blur (juce::Image& mask, int radius)
 //==============================================================================
 namespace
 {
-/** The halo as a picture of its own: the colour, with the mask as its
-    coverage, stretched by the scale with each pixel interpolated linearly
-    between the four nearest of the mask. A halo has no detail that a finer
-    blur would add, so the mask is blurred at the picture's own size and only
-    stretched for the screen's pixels. */
-juce::Image tinted (const juce::Image& mask, juce::Colour colour, float scale)
+/** Where each pixel of a row or column stretched to `count` pixels samples
+    the `sourceCount` pixels of the original: between two of them, linearly. */
+struct Tap
 {
-    const auto width = juce::jmax (1, (int) std::ceil ((float) mask.getWidth() * scale));
-    const auto height = juce::jmax (1, (int) std::ceil ((float) mask.getHeight() * scale));
-    juce::Image result (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    int first, second;
+    int weight; // of the second, in 1/256
+};
 
-    const juce::Image::BitmapData source (mask, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData target (result, juce::Image::BitmapData::writeOnly);
+std::vector<Tap> stretchTaps (int count, int sourceCount, float scale)
+{
+    std::vector<Tap> taps ((size_t) count);
 
-    // Where each column and row of the result samples the mask.
-    struct Tap
+    for (int i = 0; i < count; ++i)
     {
-        int first, second;
-        int weight; // of the second, in 1/256
-    };
+        const auto at = juce::jlimit (0.0f, (float) (sourceCount - 1), ((float) i + 0.5f) / scale - 0.5f);
+        const auto first = (int) at;
+        taps[(size_t) i] = { first, juce::jmin (first + 1, sourceCount - 1), juce::roundToInt ((at - (float) first) * 256.0f) };
+    }
 
-    const auto taps = [scale] (int count, int sourceCount) {
-        std::vector<Tap> list ((size_t) count);
+    return taps;
+}
 
-        for (int i = 0; i < count; ++i)
-        {
-            const auto at = juce::jlimit (0.0f, (float) (sourceCount - 1), ((float) i + 0.5f) / scale - 0.5f);
-            const auto first = (int) at;
-            list[(size_t) i] = { first, juce::jmin (first + 1, sourceCount - 1), juce::roundToInt ((at - (float) first) * 256.0f) };
-        }
+int stretchedSide (int side, float scale)
+{
+    return juce::jmax (1, (int) std::ceil ((float) side * scale));
+}
 
-        return list;
-    };
-
-    const auto columns = taps (width, source.width);
-    const auto rows = taps (height, source.height);
-    const auto solid = colour.getPixelARGB();
-    std::vector<int> line ((size_t) source.width);
+/** Stretches a picture by the scale, one channel of 8 bits at a time (1 for
+    a mask, 3 for RGB), each result pixel interpolated linearly between the
+    four nearest of the source. `write` gets the result's line, the x and
+    the channel values, each 0 to 255. */
+template <int channels, typename Write>
+void stretch (const juce::Image& source, int width, int height, float scale, Write&& write)
+{
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    const auto columns = stretchTaps (width, in.width, scale);
+    const auto rows = stretchTaps (height, in.height, scale);
+    std::vector<int> line ((size_t) (in.width * channels));
+    const auto stride = (size_t) in.pixelStride;
 
     for (int y = 0; y < height; ++y)
     {
         const auto& row = rows[(size_t) y];
-        const auto* upper = source.getLinePointer (row.first);
-        const auto* lower = source.getLinePointer (row.second);
+        const auto* upper = in.getLinePointer (row.first);
+        const auto* lower = in.getLinePointer (row.second);
 
-        for (int x = 0; x < source.width; ++x)
-        {
-            const int a = upper[x * source.pixelStride], b = lower[x * source.pixelStride];
-            line[(size_t) x] = a * 256 + (b - a) * row.weight;
-        }
-
-        auto* out = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
+        for (int x = 0; x < in.width; ++x)
+            for (int c = 0; c < channels; ++c)
+            {
+                const int a = upper[(size_t) x * stride + (size_t) c], b = lower[(size_t) x * stride + (size_t) c];
+                line[(size_t) (x * channels + c)] = a * 256 + (b - a) * row.weight;
+            }
 
         for (int x = 0; x < width; ++x)
         {
             const auto& column = columns[(size_t) x];
-            const int a = line[(size_t) column.first], b = line[(size_t) column.second];
-            auto pixel = solid;
-            pixel.multiplyAlpha ((a * 256 + (b - a) * column.weight + 32768) >> 16);
-            out[x] = pixel;
+            std::array<int, (size_t) channels> values {};
+
+            for (int c = 0; c < channels; ++c)
+            {
+                const int a = line[(size_t) (column.first * channels + c)], b = line[(size_t) (column.second * channels + c)];
+                values[(size_t) c] = (a * 256 + (b - a) * column.weight + 32768) >> 16;
+            }
+
+            write (y, x, values.data());
         }
     }
+}
+
+} // namespace
+
+juce::Image stretched (const juce::Image& picture, float scale)
+{
+    jassert (picture.getFormat() == juce::Image::RGB);
+
+    const auto width = stretchedSide (picture.getWidth(), scale), height = stretchedSide (picture.getHeight(), scale);
+    juce::Image result (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+
+    stretch<3> (picture, width, height, scale, [&] (int y, int x, const int* values) {
+        auto* pixel = out.getPixelPointer (x, y);
+        pixel[0] = (juce::uint8) values[0];
+        pixel[1] = (juce::uint8) values[1];
+        pixel[2] = (juce::uint8) values[2];
+    });
 
     return result;
 }
-} // namespace
+
+void drawSmooth (juce::Graphics& g, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
+{
+    auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! (scale > 0.0f) || std::abs (scale - 1.0f) < 1.0e-4f)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area);
+        paint (g);
+        return;
+    }
+
+    juce::Image design (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+
+    {
+        juce::Graphics designGraphics (design);
+        designGraphics.setOrigin (-area.getPosition());
+        paint (designGraphics);
+    }
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (stretched (design, scale), juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+}
 
 void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Colour colour)
 {
     // The mask covers only the shape and its halo: the glows of the big
-    // knob's 129 frames would otherwise each blur a whole frame.
+    // knob's frames would otherwise each blur a whole frame.
     const auto area = shape.getBounds().getSmallestIntegerContainer().expanded (3 * radius + 2);
 
     juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
@@ -245,18 +294,33 @@ void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Col
 
     // Drawn as a coloured picture, pixel for pixel onto the screen's: a mask
     // that the renderer uses as a clip, or stretches itself, costs several
-    // times as much per pixel, more so on a HiDPI screen. Its place is
-    // rounded to whole pixels, which a halo this soft does not show.
+    // times as much per pixel, more so on a HiDPI screen. There the mask is
+    // stretched by the scale first: a halo has no detail a finer blur would
+    // add. Its place is rounded to whole pixels, which a halo this soft does
+    // not show.
     auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     if (! (scale > 0.0f) || std::abs (scale - 1.0f) < 1.0e-4f)
         scale = 1.0f;
 
+    const auto width = stretchedSide (area.getWidth(), scale), height = stretchedSide (area.getHeight(), scale);
+    juce::Image glow (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+
+    {
+        const juce::Image::BitmapData out (glow, juce::Image::BitmapData::writeOnly);
+        const auto solid = colour.getPixelARGB();
+
+        stretch<1> (mask, width, height, scale, [&] (int y, int x, const int* coverage) {
+            auto pixel = solid;
+            pixel.multiplyAlpha (coverage[0]);
+            reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y))[x] = pixel;
+        });
+    }
+
     const juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (tinted (mask, colour, scale),
-                            juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+    g.drawImageTransformed (glow, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
 }
 
 void drawShadow (juce::Graphics& g, const juce::Path& shape, float drop, int radius, float opacity)

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 /** The few things every picture of the skin is drawn with: its colours, its
     font, labels, round shapes, and soft glows and shadows. */
 namespace skin::drawing
@@ -42,6 +44,16 @@ void blur (juce::Image& singleChannelImage, int radius);
 /** A soft halo of the shape in the colour, reaching about three radii
     beyond its edges. */
 void drawGlow (juce::Graphics&, const juce::Path& shape, int radius, juce::Colour);
+
+/** Paints an opaque, smooth picture of the area (gradients, no edges) at
+    its design size and stretches it for the screen's pixels: smooth shades
+    lose nothing by it, and over a large area at a HiDPI scale the renderer's
+    gradients cost several times as much. At scale 1 it paints directly. */
+void drawSmooth (juce::Graphics&, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint);
+
+/** An RGB picture stretched by the scale, each pixel interpolated linearly
+    between the four nearest of the original, as drawSmooth stretches it. */
+juce::Image stretched (const juce::Image& rgbPicture, float scale);
 
 /** A soft shadow cast straight down by the shape. */
 void drawShadow (juce::Graphics&, const juce::Path& shape, float drop, int radius, float opacity);

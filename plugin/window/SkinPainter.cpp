@@ -63,20 +63,17 @@ juce::Rectangle<float> barPlate()
 } // namespace
 
 //==============================================================================
-void paintBackground (juce::Graphics& g)
+void paintBackgroundShades (juce::Graphics& g)
 {
     const juce::Rectangle<float> window (0.0f, 0.0f, (float) windowWidth, (float) windowHeight);
     const juce::Point<float> ringCentre ((float) bigKnobX + bigKnobSize * 0.5f, (float) bigKnobY + bigKnobSize * 0.5f);
-    const juce::Point<float> fadeCentre ((float) fadeKnobX + fadeKnobSize * 0.5f, (float) fadeKnobY + fadeKnobSize * 0.5f);
 
     // The body: lit a little from above, a pool of light behind the ring,
     // and darker towards the corners.
     g.setGradientFill (verticalGradient (juce::Colour (0xff262626), juce::Colour (0xff171717), window));
     g.fillAll();
 
-    // Each radial gradient is filled only where it is not fully transparent:
-    // over the whole window, at a HiDPI scale, they are most of the cost of
-    // painting the background.
+    // Each radial gradient is filled only where it is not fully transparent.
     {
         constexpr float poolRadius = 560.0f;
         const juce::Graphics::ScopedSaveState state (g);
@@ -102,6 +99,19 @@ void paintBackground (juce::Graphics& g)
         g.setGradientFill (vignette);
         g.fillAll();
     }
+}
+
+void paintBackground (juce::Graphics& g)
+{
+    drawSmooth (g, { 0, 0, windowWidth, windowHeight }, paintBackgroundShades);
+    paintBackgroundDetails (g);
+}
+
+void paintBackgroundDetails (juce::Graphics& g)
+{
+    const juce::Rectangle<float> window (0.0f, 0.0f, (float) windowWidth, (float) windowHeight);
+    const juce::Point<float> ringCentre ((float) bigKnobX + bigKnobSize * 0.5f, (float) bigKnobY + bigKnobSize * 0.5f);
+    const juce::Point<float> fadeCentre ((float) fadeKnobX + fadeKnobSize * 0.5f, (float) fadeKnobY + fadeKnobSize * 0.5f);
 
     // Seats for the two knobs: darker wells with a faint lip, so that the
     // parts of the strips left transparent sit on something.

@@ -40,7 +40,15 @@ enum class ButtonLook
     on
 };
 
+/** The whole background: its smooth shades, then the details over them. */
 void paintBackground (juce::Graphics&);
+
+/** The background's smooth shades alone, the whole window opaque: painted
+    at the design size and stretched, they look as painted at any scale. */
+void paintBackgroundShades (juce::Graphics&);
+
+/** Everything of the background over its shades: wells, labels, lines. */
+void paintBackgroundDetails (juce::Graphics&);
 
 /** @param proportion  the Dry/Wet amount, 0 (dry) to 1 (wet) */
 void paintBigKnobFrame (juce::Graphics&, float proportion);
