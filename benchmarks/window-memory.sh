@@ -14,6 +14,11 @@ host="$build/tests/hosts/corvane-vst2-host"
 plugin="$(find "$build/plugin" -path '*VST/libCorvaneReverse.so' | head -n 1)"
 [ -x "$host" ] && [ -f "$plugin" ] || { echo "build the VST2 plug-in and corvane-vst2-host first" >&2; exit 2; }
 
+if [ -z "${DISPLAY:-}" ]; then
+    # Once more under a virtual display large enough for the scale-2 window.
+    exec xvfb-run -a -s "-screen 0 2600x1800x24" "$0" "$build"
+fi
+
 # Where the plug-in looks for a skin and writes its size: empty folders.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -40,10 +45,4 @@ run() {
     printf 'the window adds %d MB at scale 1 and %d MB at scale 2\n' $(((with1 - without) / 1024)) $(((with2 - without) / 1024))
 }
 
-if [ -n "${DISPLAY:-}" ]; then
-    run
-else
-    export -f run measure peak median
-    export host plugin scratch
-    xvfb-run -a -s "-screen 0 2600x1800x24" bash -c run
-fi
+run
