@@ -29,6 +29,17 @@ inline std::map<juce::String, juce::String> keyValues (const juce::String& text)
     return values;
 }
 
+/** The index a host's "describe" output gives the parameter of that name
+    ("param.I.name=NAME"), or "" when it shows none. */
+inline juce::String parameterIndexNamed (const std::map<juce::String, juce::String>& described, const juce::String& name)
+{
+    for (const auto& [key, value] : described)
+        if (key.startsWith ("param.") && key.endsWith (".name") && value == name)
+            return key.fromFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf (".", false, false);
+
+    return {};
+}
+
 /** One render through an external host and the same render in process. */
 struct RenderCase
 {
@@ -176,9 +187,8 @@ protected:
 
         const auto described = keyValues (run (describeCommand).output);
         const auto indexOf = [&described] (const juce::String& name) {
-            for (const auto& [key, value] : described)
-                if (key.startsWith ("param.") && key.endsWith (".name") && value == name)
-                    return key.fromFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf (".", false, false);
+            if (const auto index = parameterIndexNamed (described, name); index.isNotEmpty())
+                return index;
 
             ADD_FAILURE() << "no parameter named " << name;
             return juce::String ("999");

@@ -110,9 +110,8 @@ TEST_F (PluginBinary, Lv2PresetsLoadInJucesHostToExactlyTheirValues)
     // The host orders the parameters itself: find each one's index by name.
     auto description = keyValues (run ({ juceHost, "describe", "lv2", lv2Bundle }).output);
     const auto indexOf = [&description] (const juce::String& name) {
-        for (const auto& [key, value] : description)
-            if (key.startsWith ("param.") && key.endsWith (".name") && value == name)
-                return key.fromFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf (".", false, false);
+        if (const auto index = parameterIndexNamed (description, name); index.isNotEmpty())
+            return index;
 
         ADD_FAILURE() << "JUCE's LV2 host shows no parameter " << name;
         return juce::String ("-1");

@@ -38,6 +38,21 @@ juce::uint32 rawPixel (const juce::Image& image, int x, int y)
     return reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getNativeARGB();
 }
 
+/** The image is an ARGB image of the size whose every pixel is the
+    premultiplied colour the function gives for its place. */
+template <typename ColourAt>
+void expectDecodedAs (const juce::Image& image, int width, int height, ColourAt&& colourAt)
+{
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getFormat(), juce::Image::ARGB);
+    EXPECT_EQ (image.getWidth(), width);
+    EXPECT_EQ (image.getHeight(), height);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ (rawPixel (image, x, y), premultiplied (colourAt (x, y))) << "at " << x << ", " << y;
+}
+
 juce::Image decode (const Bytes& bytes)
 {
     return SkinFileDecoder::decode (bytes.data(), bytes.size());
@@ -516,14 +531,7 @@ TEST (SkinFileDecoderPng, DecodesEveryLayoutToItsPremultipliedColours)
         SCOPED_TRACE (layout.name);
         const auto file = encodePng (layout, width, height);
         const auto image = decode (file);
-        ASSERT_TRUE (image.isValid());
-        EXPECT_EQ (image.getFormat(), juce::Image::ARGB);
-        EXPECT_EQ (image.getWidth(), width);
-        EXPECT_EQ (image.getHeight(), height);
-
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ (rawPixel (image, x, y), premultiplied (colourAt (layout.colours, x, y))) << "at " << x << ", " << y;
+        expectDecodedAs (image, width, height, [&] (int x, int y) { return colourAt (layout.colours, x, y); });
 
         expectSameAsJuceLoader (image, file);
     }
@@ -620,14 +628,7 @@ TEST (SkinFileDecoderGif, DecodesTheFirstImageWithItsColourMapAndTransparency)
         SCOPED_TRACE (layout.name);
         const auto file = encodeGif (layout, width, height);
         const auto image = decode (file);
-        ASSERT_TRUE (image.isValid());
-        EXPECT_EQ (image.getFormat(), juce::Image::ARGB);
-        EXPECT_EQ (image.getWidth(), width);
-        EXPECT_EQ (image.getHeight(), height);
-
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ (rawPixel (image, x, y), premultiplied (gifColourAt (layout, x, y))) << "at " << x << ", " << y;
+        expectDecodedAs (image, width, height, [&] (int x, int y) { return gifColourAt (layout, x, y); });
     }
 }
 
