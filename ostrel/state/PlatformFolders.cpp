@@ -38,11 +38,6 @@ juce::Array<juce::File> systemData()
     if (folders.isEmpty())
         folders.addArray ({ juce::File ("/usr/local/share"), juce::File ("/usr/share") });
 
-#ifdef OSTREL_INSTALL_DATA_DIR
-    // An install under another prefix (cmake --install --prefix) is found too.
-    folders.addIfNotAlreadyThere (juce::File (OSTREL_INSTALL_DATA_DIR));
-#endif
-
     return folders;
 }
 

@@ -18,8 +18,8 @@ juce::File userSettings();
 juce::File userData();
 
 /** The machine's data folders, most important first: $XDG_DATA_DIRS, else
-    /usr/local/share and /usr/share, and the build's own install prefix's
-    share folder after them when it is neither. */
+    /usr/local/share and /usr/share (the share folders of an install with
+    cmake's default prefix and of a Debian package). */
 juce::Array<juce::File> systemData();
 
 /** The folder that held the library's files before they followed the
