@@ -6,3 +6,4 @@
 #include "Knob.cpp"
 #include "ImageToggleButton.cpp"
 #include "ParameterOptionsMenu.cpp"
+#include "ExoAudioParameterControls.cpp"

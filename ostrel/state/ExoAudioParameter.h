@@ -7,14 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "../controls/PopupDisplayComponent.h"
 #include "ControlUpdatePoller.h"
 
 namespace ostrel
 {
 
 class ModulationMatrixState;
+// The controls layer's value bubble and options menu: the parameter's control
+// side (../controls/ExoAudioParameterControls.cpp) uses them.
 class ParameterOptionsMenu;
+class PopupDisplayComponent;
 
 /** An optional strategy that supplies a parameter's text and ranged value. */
 class ParameterType
@@ -96,8 +98,13 @@ public:
 
     void handleAsyncUpdate() override;
 
+    /** The value in the parameter's own units: the type's value when a type
+        is set, else the range applied to the normalised value (not snapped). */
+    virtual float getRangedValue();
+
     //==============================================================================
-    // Controls and the mouse.
+    // Controls and the mouse: defined with the controls
+    // (../controls/ExoAudioParameterControls.cpp).
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void sliderValueChanged (juce::Slider*) override;
@@ -109,10 +116,6 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
-
-    /** The value in the parameter's own units: the type's value when a type
-        is set, else the range applied to the normalised value (not snapped). */
-    virtual float getRangedValue();
 
     /** Binds the primary combo box: the flag becomes notifyControls. With it
         set, the box selects the current value and the parameter listens to
@@ -158,7 +161,13 @@ public:
     juce::Button* linkedButton = nullptr;
     juce::ComboBox* comboBox = nullptr;
     juce::ComboBox* linkedComboBox = nullptr;
-    std::unique_ptr<PopupDisplayComponent> valueBubble;
+    /** Deletes the value bubble where the bubble's class is known, on the
+        control side, so that the state side needs only its name. */
+    struct ValueBubbleDeleter
+    {
+        void operator() (PopupDisplayComponent*) const;
+    };
+    std::unique_ptr<PopupDisplayComponent, ValueBubbleDeleter> valueBubble;
     juce::StringArray choices;
     bool hasChoices = false;
     bool comboIdStartsAtOne = false;

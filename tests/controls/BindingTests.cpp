@@ -3,10 +3,11 @@
 #include <thread>
 #include <vector>
 
-#include "HostView.h"
-#include "MouseEvents.h"
+#include "support/HostView.h"
+#include "support/MouseEvents.h"
 #include "ostrel/controls/ParameterOptionsMenu.h"
 #include "ostrel/controls/Knob.h"
+#include "ostrel/controls/PopupDisplayComponent.h"
 #include "plugin/window/GifButton.h"
 #include "plugin/PluginProcessor.h"
 
