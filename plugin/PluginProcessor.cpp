@@ -1,7 +1,8 @@
 #include "PluginProcessor.h"
 
+#include "LoopChoices.h"
 #include "window/PluginEditor.h"
-#include "VectorClones.h"
+#include "effect/VectorClones.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr double loopBarChoices[] = { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 };
-
 // The mix of the wet and dry signals once both gains have stopped moving.
 CORVANE_VECTOR_CLONES void mixWithSettledGains (const float* __restrict wetL, const float* __restrict wetR,
                                                 float* __restrict left, float* __restrict right, int numSamples, SettledMix mix)
@@ -37,8 +36,6 @@ CorvaneLoopAudioProcessor::CorvaneLoopAudioProcessor()
                                      .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                      .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    const juce::StringArray loopChoices { "1/8 Bar", "1/4 Bar", "1/2 Bar", "1 Bar", "2 Bars", "4 Bars" };
-
     pluginState.pluginFolderName = "Reverse";
 
     pluginState.addAudioParameter (new ostrel::OnOffParameter (REVERSE, "Reverse", 1.0f, 0.0f, 1.0f, 0.0f));
@@ -52,7 +49,7 @@ CorvaneLoopAudioProcessor::CorvaneLoopAudioProcessor()
 
     pluginState.addAudioParameter (new ostrel::ExoAudioParameter (LOOP, "Loop", 1.0f, 0.0f, 5.0f, 1.0f));
     auto* loop = pluginState.getParameter (LOOP);
-    loop->choices = loopChoices;
+    loop->choices = loopChoiceNames();
     loop->hasChoices = true;
 
     // Each callback runs once now with the default, leaving the plug-in on,
@@ -230,8 +227,8 @@ void CorvaneLoopAudioProcessor::loopChanged (float value)
     const juce::ScopedLock lock (getCallbackLock());
     const double choice = ostrel::roundHalfEven (value);
 
-    if (choice >= 0.0 && choice <= 5.0)
-        loopBars = loopBarChoices[static_cast<int> (choice)];
+    if (choice >= 0.0 && choice < (double) loopChoices.size())
+        loopBars = loopChoices[static_cast<std::size_t> (choice)].bars;
 }
 
 bool CorvaneLoopAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

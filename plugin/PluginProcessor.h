@@ -5,8 +5,8 @@
 #include <array>
 
 #include "ostrel/state/ExoAudioProcessor.h"
-#include "LinearSmoother.h"
-#include "ReverseEffect.h"
+#include "effect/LinearSmoother.h"
+#include "effect/ReverseEffect.h"
 
 // Parameter IDs, shared by the processor and the editor.
 inline constexpr const char* REVERSE = "revOn";

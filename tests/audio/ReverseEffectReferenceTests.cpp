@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "ReferenceReverseEffect.h"
-#include "plugin/EnvelopeCurve.h"
-#include "plugin/ReverseEffect.h"
+#include "support/ReferenceReverseEffect.h"
+#include "plugin/effect/EnvelopeCurve.h"
+#include "plugin/effect/ReverseEffect.h"
 
 namespace
 {

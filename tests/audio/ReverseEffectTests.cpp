@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "PageFaults.h"
-#include "plugin/ReverseEffect.h"
+#include "plugin/effect/ReverseEffect.h"
 
 namespace
 {

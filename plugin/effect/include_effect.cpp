@@ -1,0 +1,4 @@
+// The reverse effect and the processor's audio helpers, compiled as one unit.
+
+#include "ReverseEffect.cpp"
+#include "EnvelopeCurve.cpp"
