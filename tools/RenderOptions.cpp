@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "plugin/LoopChoices.h"
+
 #include <cmath>
 
 namespace
@@ -40,7 +42,7 @@ bool parseNumber (const juce::String& text, double min, double max, double& resu
 
 const juce::StringArray& RenderOptions::loopChoices()
 {
-    static const juce::StringArray choices { "1/8 Bar", "1/4 Bar", "1/2 Bar", "1 Bar", "2 Bars", "4 Bars" };
+    static const auto choices = loopChoiceNames();
     return choices;
 }
 

@@ -7,7 +7,7 @@
 #include "SkinPainter.h"
 #include "plugin/PluginProcessor.h"
 
-const juce::StringArray MainUI::barButtonFolders (skin::barButtonFolders, skin::numBarButtons);
+const juce::StringArray MainUI::barButtonFolders (skin::barButtonFolders.data(), skin::numBarButtons);
 
 juce::File MainUI::getSkinFolder (const ostrel::PluginState& registry)
 {
@@ -21,7 +21,7 @@ MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
     const SkinImages skin (skinFolder);
     drawnSkin = ! skin.usesFolder();
 
-    background = skin.get ("background.png");
+    background = skin.get (skin::backgroundFile);
 
     bigKnob = std::make_unique<ostrel::Knob>();
     addAndMakeVisible (*bigKnob);
@@ -48,9 +48,9 @@ MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
     }
     else
     {
-        bigKnob->setFilmStrip (skin.get ("big knob/knob_big_on.png"), skin::bigKnobFrames, true);
-        fadeKnob->setFilmStrip (skin.get ("fade knob/Fade_Knob_small.png"), skin::fadeKnobFrames, true);
-        bigButton->knob.setFilmStrip (skin.get ("big button/big_button.png"), skin::bigButtonFrames, true);
+        bigKnob->setFilmStrip (skin.get (skin::bigKnobFile), skin::bigKnobFrames, true);
+        fadeKnob->setFilmStrip (skin.get (skin::fadeKnobFile), skin::fadeKnobFrames, true);
+        bigButton->knob.setFilmStrip (skin.get (skin::bigButtonFile), skin::bigButtonFrames, true);
     }
 
     buttonSelector = std::make_unique<ButtonSelector>();
@@ -85,8 +85,6 @@ void MainUI::addButtonImages (juce::File skinFolder)
     const SkinImages skin (skinFolder);
     auto& buttons = buttonSelector->buttons;
 
-    // Each button overlaps its left neighbour by a few pixels.
-    static constexpr int overlap[] = { 0, 4, 6, 7, 10, 15 };
     int widthsSoFar = 0;
 
     for (int i = 0; i < juce::jmin (buttons.size(), barButtonFolders.size()); ++i)
@@ -95,9 +93,9 @@ void MainUI::addButtonImages (juce::File skinFolder)
 
         if (skin.usesFolder())
         {
-            const auto folder = "bars buttons/" + barButtonFolders[i] + "/";
-            const auto off = skin.get (folder + "off.png");
-            buttons[i]->setImages (skin.get (folder + "on.png"), off, skin.get (folder + "hover.png"));
+            const auto off = skin.get (skin::barButtonFile (i, skin::ButtonLook::off));
+            buttons[i]->setImages (skin.get (skin::barButtonFile (i, skin::ButtonLook::on)), off,
+                                   skin.get (skin::barButtonFile (i, skin::ButtonLook::hover)));
             size = off.getBounds();
         }
         else
@@ -108,7 +106,8 @@ void MainUI::addButtonImages (juce::File skinFolder)
             size = { skin::barButtonWidth, skin::barButtonHeight };
         }
 
-        buttons[i]->setBounds (widthsSoFar - overlap[i], 0, size.getWidth(), size.getHeight());
+        // Each button overlaps its left neighbour by a few pixels.
+        buttons[i]->setBounds (widthsSoFar - skin::barButtonOverlap[(std::size_t) i], 0, size.getWidth(), size.getHeight());
         widthsSoFar += size.getWidth();
     }
 }

@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "SkinLayout.h"
 #include "plugin/PluginProcessor.h"
 
 CorvaneLoopAudioProcessorEditor::CorvaneLoopAudioProcessorEditor (CorvaneLoopAudioProcessor& p)
@@ -9,7 +10,7 @@ CorvaneLoopAudioProcessorEditor::CorvaneLoopAudioProcessorEditor (CorvaneLoopAud
     setLookAndFeel (p.pluginState.lookAndFeel.get());
     mainUI = new MainUI (p);
     setContent (mainUI);
-    setUpSize (1252, 870, false, true);
+    setUpSize (skin::windowWidth, skin::windowHeight, false, true);
 }
 
 CorvaneLoopAudioProcessorEditor::~CorvaneLoopAudioProcessorEditor()

@@ -11,9 +11,6 @@ namespace skin
 
 using namespace drawing;
 
-const char* const barButtonFolders[numBarButtons] = { "1-8", "1-4", "1-2", "1", "2", "4" };
-const char* const barButtonTexts[numBarButtons] = { "1/8 BAR", "1/4 BAR", "1/2 BAR", "1 BAR", "2 BARS", "4 BARS" };
-
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -42,7 +39,7 @@ constexpr int scaleSteps = 40;
     overlap unevenly, so the faces are placed to leave even gaps. */
 juce::Rectangle<float> barButtonFace (int index)
 {
-    constexpr auto rowWidth = (float) (barButtonX[numBarButtons - 1] + barButtonWidth);
+    constexpr auto rowWidth = (float) (barButtonX (numBarButtons - 1) + barButtonWidth);
     constexpr float margin = 2.0f, gap = 4.0f;
     constexpr float pitch = (rowWidth - 2.0f * margin + gap) / (float) numBarButtons;
 
@@ -50,14 +47,14 @@ juce::Rectangle<float> barButtonFace (int index)
     const auto right = index + 1 < numBarButtons ? std::floor (margin + pitch * (float) (index + 1)) - gap
                                                  : rowWidth - margin;
 
-    return { left - (float) barButtonX[index], 3.0f, right - left, (float) barButtonHeight - 6.0f };
+    return { left - (float) barButtonX (index), 3.0f, right - left, (float) barButtonHeight - 6.0f };
 }
 
 /** The recess behind the row of segment-length buttons, in window coordinates. */
 juce::Rectangle<float> barPlate()
 {
-    const auto first = barButtonFace (0).translated ((float) (barRowX + barButtonX[0]), (float) barRowY);
-    const auto last = barButtonFace (numBarButtons - 1).translated ((float) (barRowX + barButtonX[numBarButtons - 1]), (float) barRowY);
+    const auto first = barButtonFace (0).translated ((float) (barRowX + barButtonX (0)), (float) barRowY);
+    const auto last = barButtonFace (numBarButtons - 1).translated ((float) (barRowX + barButtonX (numBarButtons - 1)), (float) barRowY);
     return first.getUnion (last).expanded (12.0f, 12.0f);
 }
 } // namespace
@@ -460,7 +457,7 @@ void paintBarButton (juce::Graphics& g, int index, ButtonLook look)
     const auto face = barButtonFace (index);
     constexpr float corner = 7.0f;
     const auto font = boldFont (26.0f, 0.03f);
-    const juce::String text (barButtonTexts[index]);
+    const juce::String text (loopChoices[(std::size_t) index].buttonText);
 
     switch (look)
     {
@@ -526,7 +523,7 @@ void paintWindow (juce::Graphics& g, const WindowSettings& settings)
         else if (index == settings.hovered)
             look = ButtonLook::hover;
 
-        paintAt ({ barRowX + barButtonX[index], barRowY, barButtonWidth, barButtonHeight },
+        paintAt ({ barRowX + barButtonX (index), barRowY, barButtonWidth, barButtonHeight },
                  [index, look] (juce::Graphics& gr) { paintBarButton (gr, index, look); });
     }
 }

@@ -2,44 +2,18 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "SkinLayout.h"
+
 /** Draws the pictures of the plug-in's default skin. Every function paints one
     picture, or one frame of a film strip, with its top-left corner at the
     origin of the Graphics it is given, and touches nothing outside its size.
 
-    The sizes and places are those the editor lays its controls out with; the
-    background leaves the controls' areas plain, as they are drawn on top.
+    The sizes and places are those the editor lays its controls out with
+    (SkinLayout.h); the background leaves the controls' areas plain, as they
+    are drawn on top.
 */
 namespace skin
 {
-constexpr int windowWidth = 1252, windowHeight = 870;
-
-/** The Dry/Wet ring: square frames, and where the editor puts them. */
-constexpr int bigKnobSize = 622, bigKnobFrames = 129, bigKnobX = 315, bigKnobY = 124;
-
-/** The Fade knob. */
-constexpr int fadeKnobSize = 131, fadeKnobFrames = 129, fadeKnobX = 1047, fadeKnobY = 614;
-
-/** The on/off button, from off to on. */
-constexpr int bigButtonSize = 321, bigButtonFrames = 5, bigButtonX = 466, bigButtonY = 275;
-
-/** The segment-length buttons, left to right: their row, and each
-    button's place in it. All are the same size and overlap a little. */
-constexpr int barButtonWidth = 140, barButtonHeight = 61, barRowX = 222, barRowY = 39;
-constexpr int numBarButtons = 6;
-constexpr int barButtonX[numBarButtons] = { 0, 136, 274, 413, 550, 685 };
-constexpr int barRowWidth = 830;
-
-/** Each button's sub-folder of "bars buttons", and its text. */
-extern const char* const barButtonFolders[numBarButtons];
-extern const char* const barButtonTexts[numBarButtons];
-
-enum class ButtonLook
-{
-    off,
-    hover,
-    on
-};
-
 /** The whole background: its smooth shades, then the details over them. */
 void paintBackground (juce::Graphics&);
 

@@ -1,11 +1,8 @@
 // corvane-skin-generator: draws the plug-in's default skin and writes it as
-// PNG files into a folder, in the layout the editor reads:
-//
-//   background.png
-//   big knob/knob_big_on.png            129 frames, Dry/Wet
-//   fade knob/Fade_Knob_small.png       129 frames, Fade
-//   big button/big_button.png           5 frames, off to on
-//   bars buttons/<length>/off.png, hover.png, on.png
+// PNG files into a folder, in the layout the editor reads (the files named in
+// plugin/window/SkinLayout.h): the background, the film strips of the two
+// knobs and the on/off button, and a picture of each look of each
+// segment-length button.
 //
 // With --preview it writes instead a few pictures to judge the skin by: the
 // window put together with its controls, at full size and at a third, and
@@ -111,30 +108,24 @@ juce::Result writeSkin (const juce::File& folder)
 
     // One picture at a time, each let go before the next is painted.
     const std::pair<juce::String, std::function<juce::Image()>> pictures[] = {
-        { "background.png", [] { return paintImage (juce::Image::RGB, windowWidth, windowHeight, paintBackground); } },
-        { "big knob/knob_big_on.png", [] { return paintStrip (bigKnobSize, bigKnobFrames, paintBigKnobFrame); } },
-        { "fade knob/Fade_Knob_small.png", [] { return paintStrip (fadeKnobSize, fadeKnobFrames, paintFadeKnobFrame); } },
-        { "big button/big_button.png", [] { return paintStrip (bigButtonSize, bigButtonFrames, paintBigButtonFrame); } },
+        { backgroundFile, [] { return paintImage (juce::Image::RGB, windowWidth, windowHeight, paintBackground); } },
+        { bigKnobFile, [] { return paintStrip (bigKnobSize, bigKnobFrames, paintBigKnobFrame); } },
+        { fadeKnobFile, [] { return paintStrip (fadeKnobSize, fadeKnobFrames, paintFadeKnobFrame); } },
+        { bigButtonFile, [] { return paintStrip (bigButtonSize, bigButtonFrames, paintBigButtonFrame); } },
     };
 
     for (const auto& [path, paint] : pictures)
         if (const auto written = writePng (paint(), folder.getChildFile (path)); written.failed())
             return written;
 
-    const std::pair<const char*, ButtonLook> looks[] = { { "off.png", ButtonLook::off },
-                                                         { "hover.png", ButtonLook::hover },
-                                                         { "on.png", ButtonLook::on } };
-
     for (int index = 0; index < numBarButtons; ++index)
     {
-        const auto buttonFolder = folder.getChildFile ("bars buttons").getChildFile (barButtonFolders[index]);
-
-        for (const auto& [name, look] : looks)
+        for (const auto look : { ButtonLook::off, ButtonLook::hover, ButtonLook::on })
         {
             const auto image = paintImage (juce::Image::ARGB, barButtonWidth, barButtonHeight,
-                                           [index, look = look] (juce::Graphics& g) { paintBarButton (g, index, look); });
+                                           [index, look] (juce::Graphics& g) { paintBarButton (g, index, look); });
 
-            if (const auto written = writePng (image, buttonFolder.getChildFile (name)); written.failed())
+            if (const auto written = writePng (image, folder.getChildFile (barButtonFile (index, look))); written.failed())
                 return written;
         }
     }
@@ -217,7 +208,7 @@ juce::Result writePreview (const juce::File& folder)
                   for (int index = 0; index < numBarButtons; ++index)
                   {
                       const juce::Graphics::ScopedSaveState state (g);
-                      g.setOrigin (15 + barButtonX[index], 10 + 80 * row);
+                      g.setOrigin (15 + barButtonX (index), 10 + 80 * row);
                       paintBarButton (g, index, look);
                   }
 
