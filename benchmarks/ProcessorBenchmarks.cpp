@@ -13,9 +13,9 @@
 #endif
 
 #include "HostTransport.h"
-#include "audio/ReferenceReverseEffect.h"
+#include "support/ReferenceReverseEffect.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/VectorClones.h"
+#include "plugin/effect/VectorClones.h"
 
 namespace
 {

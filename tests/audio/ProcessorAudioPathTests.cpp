@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "PageFaults.h"
-#include "ProcessorTestRig.h"
+#include "support/ProcessorTestRig.h"
 
 TEST (ProcessorAudioPath, SegmentLengths)
 {

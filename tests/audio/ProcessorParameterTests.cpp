@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "ProcessorTestRig.h"
+#include "support/ProcessorTestRig.h"
 
 TEST (ProcessorParameters, WhatTheHostSeesAtTheStart)
 {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ProcessorTestRig.h"
-#include "ReferenceReverseEffect.h"
+#include "support/ProcessorTestRig.h"
+#include "support/ReferenceReverseEffect.h"
 #include "ostrel/state/NumberText.h"
 
 namespace

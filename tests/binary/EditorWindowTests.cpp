@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "ImageTestHelpers.h"
-#include "ChildRun.h"
+#include "support/ImageTestHelpers.h"
+#include "support/ChildRun.h"
 #include "support/DamagedImages.h"
 #include "LiveChild.h"
-#include "XdotoolInput.h"
+#include "support/XdotoolInput.h"
 #include "ostrel/state/PlatformFolders.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/window/SkinPainter.h"

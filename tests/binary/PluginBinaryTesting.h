@@ -7,8 +7,8 @@
 
 #include <map>
 
-#include "ChildRun.h"
-#include "ProcessorTestRig.h"
+#include "support/ChildRun.h"
+#include "support/ProcessorTestRig.h"
 
 namespace pluginbinary
 {

@@ -6,7 +6,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "ChildRun.h"
+#include "support/ChildRun.h"
 #include "RenderPlot.h"
 
 namespace

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "ImageTestHelpers.h"
+#include "support/ImageTestHelpers.h"
 #include "LiveChild.h"
-#include "XdotoolInput.h"
+#include "support/XdotoolInput.h"
 
 // After JUCE's headers: Xlib's macros (None, Bool, Status...) would clash with names in them.
 #include <X11/Xlib.h>

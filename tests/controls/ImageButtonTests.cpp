@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ImageTestHelpers.h"
-#include "MouseEvents.h"
+#include "support/ImageTestHelpers.h"
+#include "support/MouseEvents.h"
 #include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "ostrel/controls/ImageToggleButton.h"
 #include "plugin/window/GifButton.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "ImageTestHelpers.h"
-#include "MouseEvents.h"
+#include "support/ImageTestHelpers.h"
+#include "support/MouseEvents.h"
 #include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "ostrel/controls/Knob.h"
 #include "ostrel/controls/PopupDisplayComponent.h"

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "ImageTestHelpers.h"
-#include "MouseEvents.h"
+#include "support/ImageTestHelpers.h"
+#include "support/MouseEvents.h"
 #include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/window/SkinImages.h"

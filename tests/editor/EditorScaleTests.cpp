@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ImageTestHelpers.h"
+#include "support/ImageTestHelpers.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/window/PluginEditor.h"
 #include "plugin/window/SkinPainter.h"

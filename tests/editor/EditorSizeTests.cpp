@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MouseEvents.h"
+#include "support/MouseEvents.h"
 #include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ImageTestHelpers.h"
+#include "support/ImageTestHelpers.h"
 #include "plugin/window/SkinDrawing.h"
 
 // The soft glows and shadows of the drawn skin.

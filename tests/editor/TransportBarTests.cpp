@@ -7,7 +7,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "ImageTestHelpers.h"
+#include "support/ImageTestHelpers.h"
 #include "plugin/standalone/TransportBar.h"
 
 namespace

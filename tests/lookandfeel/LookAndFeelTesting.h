@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "ImageTestHelpers.h"
+#include "support/ImageTestHelpers.h"
 #include "ostrel/lookandfeel/OstrelDefaultLookAndFeel.h"
 
 // The look-and-feel is checked by what it draws: every case is rendered with

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProcessorTestRig.h"
+#include "support/ProcessorTestRig.h"
 
 namespace
 {

@@ -5,10 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "HostView.h"
-#include "ImageTestHelpers.h"
-#include "XdotoolInput.h"
+#include "support/HostView.h"
+#include "support/ImageTestHelpers.h"
+#include "support/XdotoolInput.h"
 #include "ostrel/controls/Knob.h"
+#include "ostrel/controls/PopupDisplayComponent.h"
 #include "plugin/window/GifButton.h"
 #include "plugin/PluginProcessor.h"
 
@@ -33,7 +34,7 @@ void pump (int milliseconds)
 
 /** Runs a script of input events on another thread while this thread keeps
     the message loop turning (a modal menu may run inside it meanwhile), then
-    lets the last events arrive. */
+    waits for the last events to arrive. */
 void runInput (const std::function<void()>& script)
 {
     std::atomic<bool> done { false };
@@ -43,6 +44,17 @@ void runInput (const std::function<void()>& script)
         pump (10);
 
     input.join();
+
+    // The events may still be queued: a slow build (under the sanitizers)
+    // takes a while over each drag step. Wait until the window has seen the
+    // pointer where the script left it, with no button held.
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while ((mouse.isDragging() || mouse.getScreenPosition().roundToInt() != juce::Desktop::getMousePosition())
+           && juce::Time::getMillisecondCounter() < deadline)
+        pump (10);
+
     pump (200);
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "QuietXErrors.h"
+#include "support/QuietXErrors.h"
 
 namespace
 {
