@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config           # toolchain
+    cmake g++ make ninja-build pkg-config  # toolchain
     clang-format                        # the layout check of the sources
     libx11-dev                          # the VST2 test host's editor window
     juce-modules-source                 # JUCE 7.0.5 with its CMake support

@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./install-packages.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# Ninja for a new build tree; one that exists keeps its generator.
+generator=()
+[ -f build/CMakeCache.txt ] || generator=(-G Ninja)
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)" --target corvane-render CorvaneReverse_All
 
 mkdir -p out

@@ -1,74 +1,261 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the layout of the sources, builds
-# everything and runs every test: the unit tests, the controls and the
-# plug-in's window driven by real X input events, the tests of the built
-# plug-ins in their hosts, the Debian package, the unit and window tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the thread stress test
-# under ThreadSanitizer, a minute each of fuzzing the host state chunk and
-# the audio path under a hostile host, and half a minute of fuzzing the skin
-# image decoder.
+# Installs what is needed and runs every check, stage by stage:
+#
+#   format    every C++ file laid out as .clang-format says, and each layer of
+#             the sources including only what it may (tests/layout)
+#   release   the Release build of everything, and all its tests: the unit
+#             tests, the controls and the plug-in's windows driven by real X
+#             input events, the built plug-ins in their hosts
+#   package   the Debian package, with lintian's verdict (builds as release)
+#   sanitize  the unit and window tests under AddressSanitizer and
+#             UndefinedBehaviorSanitizer
+#   tsan      the thread stress test under ThreadSanitizer
+#   fuzz      a minute each of fuzzing the host state chunk and the audio
+#             path under a hostile host, half a minute of the skin image decoder
+#
+#   ./run-tests.sh [STAGE...]    (every stage by default)
+#
+# Three build trees, each built only as far as the stages asked for need:
+# build/ (Release, GCC, as shipped), build-asan/ (clang with AddressSanitizer,
+# UndefinedBehaviorSanitizer and libFuzzer's coverage: the sanitize and fuzz
+# stages) and build-tsan/ (clang with ThreadSanitizer). The builds take both
+# cores, one after another, at a lower priority; the checks of a stage, which
+# mostly wait on windows, hosts and the display, run beside the next build.
+# Each step's output goes to build-logs/STEP.log; a step that fails prints
+# its log and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./install-packages.sh
-jobs="$(nproc)"
+all_stages=(format release package sanitize tsan fuzz)
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=("${all_stages[@]}")
 
-# Every C++ file laid out as .clang-format says (clang-format -i fixes it).
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+for stage in "${stages[@]}"; do
+    case " ${all_stages[*]} " in
+    *" $stage "*) ;;
+    *)
+        echo "run-tests.sh: unknown stage '$stage' (stages: ${all_stages[*]})" >&2
+        exit 2
+        ;;
+    esac
+done
+
+wanted() {
+    case " ${stages[*]} " in *" $1 "*) return 0 ;; *) return 1 ;; esac
+}
+
+./install-packages.sh
+
+jobs="$(nproc)"
+logs="build-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+started="$SECONDS"
+
 # A virtual display with a 24-bit screen, large enough for the test windows.
 display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$jobs"
+elapsed() {
+    local seconds=$((SECONDS - $1))
+    printf '%dm%02ds' $((seconds / 60)) $((seconds % 60))
+}
+
+# Runs a step with its output in the stage's log, and reports how long it took.
+step() {
+    local name="$1"
+    shift
+    local begun="$SECONDS"
+    local status=0
+    echo "[$(elapsed "$started")] $name ..."
+    # In a subshell of its own, not as the condition of an if, so that
+    # errexit stops the step at its first failing command.
+    ("$@") >>"$logs/$name.log" 2>&1 &
+    wait $! || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "[$(elapsed "$started")] $name FAILED after $(elapsed "$begun"); its log:"
+        tail -n 300 "$logs/$name.log"
+        return 1
+    fi
+    echo "[$(elapsed "$started")] $name passed in $(elapsed "$begun")"
+}
+
+# The checks that run in the background while the next build compiles.
+background=()
+start_checks() {
+    step "$@" &
+    background+=($!)
+}
+
+wait_checks() {
+    local failed=0
+    for job in "${background[@]}"; do
+        wait "$job" || failed=1
+    done
+    background=()
+    return "$failed"
+}
+
+# Configures a build tree with Ninja, or with the generator it already has.
+configure() {
+    local tree="$1" generator=()
+    shift
+    [ -f "$tree/CMakeCache.txt" ] || generator=(-G Ninja)
+    cmake -S . -B "$tree" "${generator[@]}" "$@"
+}
+
+build() {
+    nice -n 10 cmake --build "$1" -j"$jobs" --target "${@:2}"
+}
+
+#==============================================================================
+format_check() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+    python3 tests/layout/check-layers.py
+}
+
+release_build() {
+    configure build -DCMAKE_BUILD_TYPE=Release
+    build build all
+}
+
 # Under a virtual display, so that the tests that open windows and menus run too.
-"${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
+release_check() {
+    "${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
+}
 
 # The Debian package: its name, dependencies, file list and size, lintian's
 # verdict (no error, no warning), and every format loaded from a scratch
 # folder it is unpacked into, the LV2 bundle with its class and presets.
-(cd build && cpack -G DEB)
-tests/package/check-package.sh build
+package_check() {
+    (cd build && cpack -G DEB)
+    tests/package/check-package.sh build
+}
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCHMARKS=OFF
-cmake --build build-sanitize -j"$jobs" --target corvane-unit-tests corvane-window-tests
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "${display[@]}" ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L "unit|window" -LE binary
+# The sanitizers' tree: clang compiles everything with AddressSanitizer,
+# UndefinedBehaviorSanitizer and libFuzzer's coverage (CORVANE_FUZZ), without
+# optimisation and with line tables only: that build costs a third of an
+# optimised one, and the reports still name file and line.
+asan_configure() {
+    CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+        -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+}
+
+asan_build() {
+    local targets=()
+    if wanted sanitize; then
+        targets+=(corvane-unit-tests corvane-window-tests)
+    fi
+    if wanted fuzz; then
+        targets+=(corvane-state-fuzzer corvane-audio-fuzzer corvane-skin-image-fuzzer)
+    fi
+    asan_configure
+    build build-asan "${targets[@]}"
+}
+
+sanitize_check() {
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "${display[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs" -L "unit|window" -LE binary
+}
 
 # The thread stress test under ThreadSanitizer, built with clang: only its own
 # executable, and run on its own (it starts its threads itself). A data race
 # or a lock-order inversion outside the suppressions in
 # tests/threads/tsan-suppressions.txt fails it.
-CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON -DCORVANE_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j"$jobs" --target corvane-thread-tests
-"${display[@]}" ctest --test-dir build-tsan --output-on-failure -L thread
+tsan_build() {
+    CC=clang CXX=clang++ configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCORVANE_TSAN=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+    build build-tsan corvane-thread-tests
+}
+
+tsan_check() {
+    "${display[@]}" ctest --test-dir build-tsan --output-on-failure -L thread
+}
 
 # The fuzzers, built with clang. Each starts from a copy of its corpus
-# (libFuzzer adds what it finds to that folder) and stops after a minute; a
+# (libFuzzer adds what it finds to that folder) and stops after its time; a
 # crash, a sanitizer report or a broken rule fails the run and leaves the
-# input in build-fuzz/ as crash-* (or leak-*, timeout-*, oom-*). The state
+# input in build-asan/ as crash-* (or leak-*, timeout-*, oom-*). The state
 # chunk fuzzer loads chunks; the audio path fuzzer plays scripts of host calls
 # (tests/fuzz/HostCallScript.h); the skin image fuzzer decodes image files.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz -j"$jobs" --target corvane-state-fuzzer corvane-audio-fuzzer corvane-skin-image-fuzzer
 fuzz_corpus="$(mktemp -d)"
 trap 'rm -rf "$fuzz_corpus"' EXIT
-mkdir "$fuzz_corpus/state" "$fuzz_corpus/audio" "$fuzz_corpus/image"
-cp tests/fuzz/corpus/* "$fuzz_corpus/state"/
-cp tests/fuzz/audio-corpus/* "$fuzz_corpus/audio"/
-cp tests/fuzz/image-corpus/* "$fuzz_corpus/image"/
-build-fuzz/tests/fuzz/corvane-state-fuzzer "$fuzz_corpus/state" -dict=tests/fuzz/state-chunk.dict \
-    -max_total_time=60 -rss_limit_mb=2048 -max_len=65536 -timeout=30 \
-    -print_final_stats=1 -artifact_prefix=build-fuzz/
+
+fuzz() {
+    local name="$1" seconds="$2" corpus="$3"
+    shift 3
+    mkdir -p "$fuzz_corpus/$name"
+    cp "$corpus"/* "$fuzz_corpus/$name"/
+    "build-asan/tests/fuzz/corvane-$name-fuzzer" "$fuzz_corpus/$name" -max_total_time="$seconds" \
+        -timeout=30 -print_final_stats=1 -artifact_prefix=build-asan/ "$@"
+}
+
+fuzz_state() {
+    fuzz state 60 tests/fuzz/corpus -dict=tests/fuzz/state-chunk.dict -rss_limit_mb=2048 -max_len=65536
+}
+
 # A script at 768 kHz holds over 100 MB of capture buffers; the memory limit
 # leaves room for that under AddressSanitizer.
-build-fuzz/tests/fuzz/corvane-audio-fuzzer "$fuzz_corpus/audio" \
-    -max_total_time=60 -rss_limit_mb=4096 -max_len=4096 -timeout=30 \
-    -print_final_stats=1 -artifact_prefix=build-fuzz/
-# The skin image decoder on untrusted PNG, GIF and JPEG files: half a minute.
-# It may hold a file and an image of 256 MB at most, with what the libraries
-# keep beside them; the limits report an input that gets past those bounds
-# (one allocation over 320 MB, or a total far beyond them) as an out-of-memory
+fuzz_audio() {
+    fuzz audio 60 tests/fuzz/audio-corpus -rss_limit_mb=4096 -max_len=4096
+}
+
+# The skin image decoder on untrusted PNG, GIF and JPEG files. It may hold a
+# file and an image of 256 MB at most, with what the libraries keep beside
+# them; the limits report an input that gets past those bounds (one
+# allocation over 320 MB, or a total far beyond them) as an out-of-memory
 # crash.
-build-fuzz/tests/fuzz/corvane-skin-image-fuzzer "$fuzz_corpus/image" \
-    -max_total_time=30 -rss_limit_mb=1536 -malloc_limit_mb=320 -max_len=65536 -timeout=30 \
-    -print_final_stats=1 -artifact_prefix=build-fuzz/
+fuzz_skin_image() {
+    fuzz skin-image 30 tests/fuzz/image-corpus -rss_limit_mb=1536 -malloc_limit_mb=320 -max_len=65536
+}
+
+#==============================================================================
+failed=0
+
+if wanted format; then
+    step format format_check || failed=1
+fi
+
+if wanted release || wanted package; then
+    step release-build release_build || exit 1
+    if wanted release; then
+        start_checks release-tests release_check
+    fi
+    if wanted package; then
+        start_checks package package_check
+    fi
+fi
+
+if wanted sanitize || wanted fuzz; then
+    step asan-build asan_build || exit 1
+fi
+
+wait_checks || failed=1
+
+if wanted sanitize; then
+    start_checks sanitize-tests sanitize_check
+fi
+
+if wanted tsan; then
+    step tsan-build tsan_build || exit 1
+    start_checks tsan-test tsan_check
+fi
+
+if wanted fuzz; then
+    # One fuzzer per core at a time.
+    start_checks fuzz-state fuzz_state
+    step fuzz-audio fuzz_audio || failed=1
+    step fuzz-skin-image fuzz_skin_image || failed=1
+fi
+
+wait_checks || failed=1
+
+if [ "$failed" -ne 0 ]; then
+    echo "[$(elapsed "$started")] FAILED (logs in $logs/)"
+    exit 1
+fi
+
+echo "[$(elapsed "$started")] every check passed: ${stages[*]}"
