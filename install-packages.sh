@@ -9,7 +9,7 @@ packages=(
     juce-modules-source                 # JUCE 7.0.5 with its CMake support
     fst-dev                             # the VST2 interface for JUCE's VST2 client
     libgtest-dev libbenchmark-dev       # tests and benchmarks
-    clang libclang-rt-14-dev            # the fuzzers and the ThreadSanitizer build: clang 14, libFuzzer and the sanitizers
+    clang libclang-rt-14-dev lld        # the sanitizer builds: clang 14, libFuzzer, the sanitizers and a fast linker
     lilv-utils liblilv-dev              # lv2ls, lv2info and the library, to read the LV2 bundle as hosts do
     xvfb xauth                          # a display for the editor tests
     xdotool                             # real X input events for the window tests

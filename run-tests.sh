@@ -95,6 +95,11 @@ wait_checks() {
     return "$failed"
 }
 
+# The sanitizer trees link with lld: their executables are large, and lld
+# links each in a fraction of the time.
+clang_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+
 # Configures a build tree with Ninja, or with the generator it already has.
 configure() {
     local tree="$1" generator=()
@@ -132,14 +137,16 @@ package_check() {
 }
 
 # The sanitizers' tree: clang compiles everything with AddressSanitizer,
-# UndefinedBehaviorSanitizer and libFuzzer's coverage (CORVANE_FUZZ), without
-# optimisation and with line tables only: that build costs a third of an
-# optimised one, and the reports still name file and line.
+# UndefinedBehaviorSanitizer and libFuzzer's coverage (CORVANE_FUZZ), with
+# line tables only (the reports still name file and line). JUCE's modules,
+# the bulk of it, are not optimised (CORVANE_UNOPTIMISED_JUCE): instrumented,
+# that build costs a third of an optimised one. The project's own code, where
+# the tests and fuzzers spend their time, is.
 asan_configure() {
-    CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-        -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+    configure build-asan "${clang_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCORVANE_UNOPTIMISED_JUCE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
 }
 
 asan_build() {
@@ -164,10 +171,10 @@ sanitize_check() {
 # or a lock-order inversion outside the suppressions in
 # tests/threads/tsan-suppressions.txt fails it.
 tsan_build() {
-    CC=clang CXX=clang++ configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    configure build-tsan "${clang_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DCORVANE_TSAN=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+        -DCORVANE_UNOPTIMISED_JUCE=ON -DCORVANE_TSAN=ON -DCORVANE_BUILD_BENCHMARKS=OFF
     build build-tsan corvane-thread-tests
 }
 

@@ -7,18 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include "support/CorpusFiles.h"
 #include "fuzz/HostCallScript.h"
 
 namespace
 {
-const juce::File corpusFolder { CORVANE_AUDIO_CORPUS };
-
-juce::Array<juce::File> corpusFiles()
-{
-    auto files = corpusFolder.findChildFiles (juce::File::findFiles, false, "*");
-    files.sort();
-    return files;
-}
+const juce::File audioCorpus { CORVANE_AUDIO_CORPUS };
 
 template <typename Processor = CorvaneLoopAudioProcessor>
 juce::String runScriptOn (const juce::File& file)
@@ -67,8 +61,8 @@ struct NaNProcessor : BrokenProcessor
 
 TEST (AudioPathCorpus, HoldsTheStartingInputs)
 {
-    ASSERT_TRUE (corpusFolder.isDirectory()) << corpusFolder.getFullPathName();
-    const auto files = corpusFiles();
+    ASSERT_TRUE (audioCorpus.isDirectory()) << audioCorpus.getFullPathName();
+    const auto files = sortedFilesIn (audioCorpus);
     EXPECT_GE (files.size(), 10);
 
     for (const auto& file : files)
@@ -80,7 +74,7 @@ TEST (AudioPathCorpus, HoldsTheStartingInputs)
 
 TEST (AudioPathCorpus, EveryScriptKeepsTheOutputRules)
 {
-    for (const auto& file : corpusFiles())
+    for (const auto& file : sortedFilesIn (audioCorpus))
         EXPECT_EQ (runScriptOn (file), juce::String()) << file.getFileName();
 }
 
@@ -100,7 +94,7 @@ TEST (AudioPathCorpus, RulesCatchAProcessorThatBreaksThem)
 
     for (const auto& c : cases)
     {
-        const auto broken = c.run (corpusFolder.getChildFile (c.script));
+        const auto broken = c.run (audioCorpus.getChildFile (c.script));
         EXPECT_TRUE (broken.contains (c.expected)) << c.script << ": \"" << broken << "\"";
     }
 }

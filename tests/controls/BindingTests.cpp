@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/MessageLoop.h"
 #include "support/HostView.h"
 #include "support/MouseEvents.h"
 #include "ostrel/controls/ParameterOptionsMenu.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-void runMessageLoop()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-}
-
 bool haveDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/MessageLoop.h"
 #include "support/ImageTestHelpers.h"
 #include "support/MouseEvents.h"
 #include "plugin/window/PluginEditor.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-void runMessageLoop()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-}
-
 /** A processor whose data folder is a fresh temporary folder. */
 struct EditorRig
 {

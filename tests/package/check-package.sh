@@ -74,19 +74,21 @@ lintian --fail-on error,warning --display-level ">=warning" "$package" >"$scratc
 }
 echo "lintian: no error, no warning"
 
-# Every format loads from the unpacked folders.
+# Every format loads from the unpacked folders. The checks read the whole
+# output (grep without -q): a grep that stopped at the first match would leave
+# the writer to die of SIGPIPE, which pipefail counts as a failure.
 root="$scratch/root"
 dpkg-deb -x "$package" "$root"
 uri="https://corvane.audio/plugins/reverse"
 
-LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
-LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep -q "Corvane Reverse" || fail "lv2info cannot describe it"
+LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -xF "$uri" >/dev/null || fail "lv2ls does not list $uri"
+LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep "Corvane Reverse" >/dev/null || fail "lv2info cannot describe it"
 
 # The unpacked files: every binary stripped.
 for binary in usr/bin/corvane-reverse usr/bin/corvane-render usr/lib/vst/libCorvaneReverse.so \
     usr/lib/vst3/CorvaneReverse.vst3/Contents/x86_64-linux/CorvaneReverse.so \
     usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so; do
-    file -b "$root/$binary" | grep -q ', stripped' || fail "$binary is not stripped"
+    file -b "$root/$binary" | grep ', stripped' >/dev/null || fail "$binary is not stripped"
 done
 
 # What LV2 hosts read through lilv: the class (named by the LV2 core definitions
@@ -98,9 +100,9 @@ presets="$(grep -cE '^[[:space:]]+(Eighth Stutter|Quarter Flip|Half-Bar Swell|Ga
 
 vst2_host="$(find "$build/tests" -type f -name corvane-vst2-host | head -n 1)"
 juce_host="$(find "$build/tests" -type f -name corvane-juce-host | head -n 1)"
-"$vst2_host" describe "$root/usr/lib/vst/libCorvaneReverse.so" | grep -qx "name=Corvane Reverse" || fail "the VST2 plug-in does not load"
-"$juce_host" describe vst3 "$root/usr/lib/vst3/CorvaneReverse.vst3" | grep -qx "name=Corvane Reverse" || fail "the VST3 plug-in does not load"
-"$juce_host" describe lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2" | grep -qx "name=Corvane Reverse" || fail "the LV2 plug-in does not load"
+"$vst2_host" describe "$root/usr/lib/vst/libCorvaneReverse.so" | grep -x "name=Corvane Reverse" >/dev/null || fail "the VST2 plug-in does not load"
+"$juce_host" describe vst3 "$root/usr/lib/vst3/CorvaneReverse.vst3" | grep -x "name=Corvane Reverse" >/dev/null || fail "the VST3 plug-in does not load"
+"$juce_host" describe lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2" | grep -x "name=Corvane Reverse" >/dev/null || fail "the LV2 plug-in does not load"
 juce_presets="$("$juce_host" presets lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2")"
 grep -qx "numPrograms=8" <<<"$juce_presets" || fail "JUCE's LV2 host does not offer the 8 presets"
 grep -qxE 'program\.[0-9]+\.name=Half-Bar Swell' <<<"$juce_presets" || fail "JUCE's LV2 host does not offer Half-Bar Swell"

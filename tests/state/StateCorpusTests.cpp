@@ -7,18 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "support/CorpusFiles.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
 {
-const juce::File corpusFolder { CORVANE_STATE_CORPUS };
-
-juce::Array<juce::File> corpusFiles()
-{
-    auto files = corpusFolder.findChildFiles (juce::File::findFiles, false, "*");
-    files.sort();
-    return files;
-}
+const juce::File stateCorpus { CORVANE_STATE_CORPUS };
 
 juce::MemoryBlock readFile (const juce::File& file)
 {
@@ -90,8 +84,8 @@ float rangedValueOf (CorvaneLoopAudioProcessor& processor, const char* id)
 
 TEST (StateCorpus, HoldsTheStartingInputs)
 {
-    ASSERT_TRUE (corpusFolder.isDirectory()) << corpusFolder.getFullPathName();
-    const auto files = corpusFiles();
+    ASSERT_TRUE (stateCorpus.isDirectory()) << stateCorpus.getFullPathName();
+    const auto files = sortedFilesIn (stateCorpus);
     EXPECT_GE (files.size(), 8);
 
     for (const auto& file : files)
@@ -102,12 +96,12 @@ TEST (StateCorpus, HoldsTheStartingInputs)
 
     for (const char* name : { "fresh.chunk", "settings.chunk", "editor-size.chunk", "sequencer-v2.chunk",
                               "sequencer-v1.chunk", "lowercase-root.chunk", "truncated.chunk", "wrong-magic.chunk" })
-        EXPECT_TRUE (corpusFolder.getChildFile (name).existsAsFile()) << name;
+        EXPECT_TRUE (stateCorpus.getChildFile (name).existsAsFile()) << name;
 }
 
 TEST (StateCorpus, EveryInputLeavesAUsableStateThatSavesAndLoadsAgain)
 {
-    for (const auto& file : corpusFiles())
+    for (const auto& file : sortedFilesIn (stateCorpus))
     {
         SCOPED_TRACE (file.getFileName().toStdString());
         CorvaneLoopAudioProcessor processor;
@@ -119,7 +113,7 @@ TEST (StateCorpus, EveryInputLeavesAUsableStateThatSavesAndLoadsAgain)
 
 TEST (StateCorpus, FreshChunkIsWhatAFreshProcessorSaves)
 {
-    const auto stored = readFile (corpusFolder.getChildFile ("fresh.chunk"));
+    const auto stored = readFile (stateCorpus.getChildFile ("fresh.chunk"));
 
     CorvaneLoopAudioProcessor fresh;
     EXPECT_EQ (savedChunk (fresh), stored);
@@ -136,7 +130,7 @@ TEST (StateCorpus, SettingsChunksLoadTheirSettings)
     {
         SCOPED_TRACE (name);
         CorvaneLoopAudioProcessor processor;
-        loadChunk (processor, readFile (corpusFolder.getChildFile (name)));
+        loadChunk (processor, readFile (stateCorpus.getChildFile (name)));
         EXPECT_FLOAT_EQ (rangedValueOf (processor, MIX), 0.5f);
         EXPECT_FLOAT_EQ (rangedValueOf (processor, LOOP), 3.0f);
         EXPECT_FLOAT_EQ (rangedValueOf (processor, FADE), 0.3f);
@@ -149,7 +143,7 @@ TEST (StateCorpus, SettingsChunksLoadTheirSettings)
     {
         SCOPED_TRACE (name);
         CorvaneLoopAudioProcessor processor, fresh;
-        loadChunk (processor, readFile (corpusFolder.getChildFile (name)));
+        loadChunk (processor, readFile (stateCorpus.getChildFile (name)));
 
         for (const char* id : { REVERSE, FADE, MIX, LOOP })
             EXPECT_EQ (valueOf (processor, id), valueOf (fresh, id)) << id;
@@ -162,7 +156,7 @@ TEST (StateCorpus, SequencerChunksLoadTheirSteps)
     {
         SCOPED_TRACE (name);
         CorvaneLoopAudioProcessor processor;
-        loadChunk (processor, readFile (corpusFolder.getChildFile (name)));
+        loadChunk (processor, readFile (stateCorpus.getChildFile (name)));
         EXPECT_EQ (processor.pluginState.sequencer.steps.size(), 4);
     }
 }

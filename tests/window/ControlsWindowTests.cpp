@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,18 @@ void runInput (const std::function<void()>& script)
     while ((mouse.isDragging() || mouse.getScreenPosition().roundToInt() != juce::Desktop::getMousePosition())
            && juce::Time::getMillisecondCounter() < deadline)
         pump (10);
+
+    // Then what handling them posted (a slider's asynchronous notification,
+    // the parameter's control update it leads to, a repaint) runs before a
+    // message posted after it; three rounds cover such chains.
+    for (int round = 0; round < 3; ++round)
+    {
+        auto reached = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([reached] { *reached = true; });
+
+        while (! *reached && juce::Time::getMillisecondCounter() < deadline)
+            pump (10);
+    }
 
     pump (200);
 }
