@@ -50,26 +50,24 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "AllocationCounter.h"
+#include "HostOptions.h"
+#include "SampleFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
-#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "ScreenCapture.h"
 
 namespace
 {
@@ -105,6 +103,12 @@ juce::String formatDouble (const char* format, double value)
     char text[64];
     std::snprintf (text, sizeof (text), format, value);
     return text;
+}
+
+// A file named on the command line, relative to the working folder.
+juce::File fileFromArgument (const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.data(), (int) path.size()));
 }
 
 //==============================================================================
@@ -596,198 +600,51 @@ public:
     }
 };
 
-struct RenderOptions
-{
-    juce::File in, out;
-    double sampleRate = 0.0;
-    int blockSize = 0;
-    double bpm = 0.0;
-    int numerator = 0;
-    int denominator = 0;
-    juce::int64 start = 0;
-    bool playing = true;
-    std::vector<std::pair<int, float>> params;
-
-    juce::File loadState, saveState; ///< state chunks: loaded before, saved after the settings
-
-    struct Automation
-    {
-        juce::int64 frame;
-        int index;
-        float value;
-    };
-    std::vector<Automation> automation; ///< each set before the first block starting at or after its frame
-    bool countAllocations = false; ///< process on an audio thread and count its allocations
-};
-
 double parseNumber (const juce::String& option, const juce::String& text)
 {
-    const auto s = text.trim();
-    char* endPtr = nullptr;
-    const auto value = std::strtod (s.toRawUTF8(), &endPtr);
+    double value = 0.0;
 
-    if (s.isEmpty() || endPtr == nullptr || *endPtr != '\0' || ! std::isfinite (value))
+    if (! hostoptions::readReal (text.toStdString(), hostoptions::NumberReading::trimmed, value))
         fail (exitBadArguments, option + ": not a number: '" + text + "'");
 
     return value;
 }
 
-juce::int64 parseInteger (const juce::String& option, const juce::String& text)
+using hostoptions::RenderOptions;
+
+// Blanks around numbers are ignored, each option but --set-param and
+// --automate is given once, --start is a whole frame, and a refusal says what
+// is wrong. A state to load must be there when the option is read.
+hostoptions::RenderOptionRules renderOptionRules()
 {
-    const auto s = text.trim();
-    char* endPtr = nullptr;
-    errno = 0;
-    const auto value = std::strtoll (s.toRawUTF8(), &endPtr, 10);
-
-    if (s.isEmpty() || endPtr == nullptr || *endPtr != '\0' || errno != 0)
-        fail (exitBadArguments, option + ": not an integer: '" + text + "'");
-
-    return (juce::int64) value;
+    hostoptions::RenderOptionRules rules;
+    rules.numbers = hostoptions::NumberReading::trimmed;
+    rules.switches = hostoptions::RenderOptionRules::Switches::text;
+    rules.wording = hostoptions::RenderOptionRules::Wording::explained;
+    rules.singleUse = true;
+    rules.wholeFrameStart = true;
+    rules.lastParameterIndex = 1000000;
+    rules.lastAutomationFrame = std::numeric_limits<long long>::max();
+    rules.checkStateToLoad = [] (const std::string& path) {
+        const auto file = fileFromArgument (path);
+        return file.existsAsFile() ? std::string() : ("cannot read " + file.getFullPathName()).toStdString();
+    };
+    return rules;
 }
 
 RenderOptions parseRenderOptions (const juce::StringArray& args, int first)
 {
-    RenderOptions o;
-    std::set<juce::String> seen;
+    std::vector<std::string> words;
 
-    for (int i = first; i < args.size(); ++i)
-    {
-        const auto& option = args[i];
+    for (const auto& arg : args)
+        words.push_back (arg.toStdString());
 
-        if (i + 1 >= args.size())
-            fail (exitBadArguments, option + " needs a value");
+    RenderOptions options;
 
-        const auto value = args[++i];
+    if (const auto error = hostoptions::parseRenderOptions (words, (std::size_t) first, renderOptionRules(), options); ! error.empty())
+        fail (exitBadArguments, juce::String::fromUTF8 (error.data(), (int) error.size()));
 
-        if (option != "--set-param" && option != "--automate" && ! seen.insert (option).second)
-            fail (exitBadArguments, option + " given twice");
-
-        if (option == "--in")
-        {
-            o.in = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        }
-        else if (option == "--out")
-        {
-            o.out = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        }
-        else if (option == "--sample-rate")
-        {
-            o.sampleRate = parseNumber (option, value);
-
-            if (! (o.sampleRate > 0.0))
-                fail (exitBadArguments, "--sample-rate must be positive");
-        }
-        else if (option == "--block")
-        {
-            const auto n = parseInteger (option, value);
-
-            if (n < 1 || n > (1 << 20))
-                fail (exitBadArguments, "--block must be between 1 and 1048576");
-
-            o.blockSize = (int) n;
-        }
-        else if (option == "--bpm")
-        {
-            o.bpm = parseNumber (option, value);
-
-            if (! (o.bpm > 0.0))
-                fail (exitBadArguments, "--bpm must be positive");
-        }
-        else if (option == "--numerator")
-        {
-            const auto n = parseInteger (option, value);
-
-            if (n < 1 || n > 1024)
-                fail (exitBadArguments, "--numerator must be between 1 and 1024");
-
-            o.numerator = (int) n;
-        }
-        else if (option == "--denominator")
-        {
-            const auto n = parseInteger (option, value);
-
-            if (n < 1 || n > 1024)
-                fail (exitBadArguments, "--denominator must be between 1 and 1024");
-
-            o.denominator = (int) n;
-        }
-        else if (option == "--start")
-        {
-            o.start = parseInteger (option, value);
-        }
-        else if (option == "--playing")
-        {
-            if (value == "1")
-                o.playing = true;
-            else if (value == "0")
-                o.playing = false;
-            else
-                fail (exitBadArguments, "--playing must be 1 or 0");
-        }
-        else if (option == "--set-param")
-        {
-            const auto colon = value.indexOfChar (':');
-
-            if (colon <= 0)
-                fail (exitBadArguments, "--set-param expects INDEX:VALUE, got '" + value + "'");
-
-            const auto index = parseInteger (option, value.substring (0, colon));
-            const auto v = parseNumber (option, value.substring (colon + 1));
-
-            if (index < 0 || index > 1000000)
-                fail (exitBadArguments, "--set-param: bad parameter index in '" + value + "'");
-
-            if (v < 0.0 || v > 1.0)
-                fail (exitBadArguments, "--set-param: value must be normalised to 0..1 in '" + value + "'");
-
-            o.params.emplace_back ((int) index, (float) v);
-        }
-        else if (option == "--load-state")
-        {
-            o.loadState = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-
-            if (! o.loadState.existsAsFile())
-                fail (exitBadArguments, "cannot read " + o.loadState.getFullPathName());
-        }
-        else if (option == "--count-allocations")
-        {
-            if (value != "1" && value != "0")
-                fail (exitBadArguments, "--count-allocations must be 1 or 0");
-
-            o.countAllocations = value == "1";
-        }
-        else if (option == "--save-state")
-        {
-            o.saveState = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        }
-        else if (option == "--automate")
-        {
-            const auto parts = juce::StringArray::fromTokens (value, ":", {});
-
-            if (parts.size() != 3)
-                fail (exitBadArguments, "--automate expects FRAME:INDEX:VALUE, got '" + value + "'");
-
-            const auto frame = parseInteger (option, parts[0]);
-            const auto index = parseInteger (option, parts[1]);
-            const auto v = parseNumber (option, parts[2]);
-
-            if (frame < 0 || index < 0 || index > 1000000 || v < 0.0 || v > 1.0)
-                fail (exitBadArguments, "--automate: bad FRAME:INDEX:VALUE '" + value + "'");
-
-            o.automation.push_back ({ frame, (int) index, (float) v });
-        }
-        else
-        {
-            fail (exitBadArguments, "unknown option " + option);
-        }
-    }
-
-    for (const char* required : { "--in", "--out", "--sample-rate", "--block", "--bpm",
-                                  "--numerator", "--denominator", "--start" })
-        if (seen.count (required) == 0)
-            fail (exitBadArguments, juce::String ("missing ") + required);
-
-    return o;
+    return options;
 }
 
 std::vector<float> readInterleavedStereo (const juce::File& file)
@@ -795,28 +652,21 @@ std::vector<float> readInterleavedStereo (const juce::File& file)
     if (! file.existsAsFile())
         fail (exitBadArguments, "cannot read " + file.getFullPathName());
 
-    juce::MemoryBlock data;
+    std::vector<float> samples;
+    const auto result = samplefiles::readStereo (file.getFullPathName().toStdString(), samples);
 
-    if (! file.loadFileAsData (data))
+    // A file that reads as other than its listed size (a pipe, say) is refused too.
+    if ((! result.ok() && result.problem != samplefiles::Result::Problem::notWholeFrames) || ! result.sizeAsListed)
         fail (exitBadArguments, "cannot read " + file.getFullPathName());
 
-    constexpr size_t frameBytes = 2 * sizeof (float);
-
-    if (data.getSize() % frameBytes != 0)
-        fail (exitBadArguments, file.getFullPathName() + " is not whole float32 stereo frames (" + juce::String ((juce::int64) data.getSize()) + " bytes)");
-
-    std::vector<float> samples (data.getSize() / sizeof (float));
-    const auto* bytes = static_cast<const char*> (data.getData());
-
-    for (size_t i = 0; i < samples.size(); ++i)
-    {
-        const auto bits = juce::ByteOrder::littleEndianInt (bytes + i * sizeof (float));
-        std::memcpy (&samples[i], &bits, sizeof (float));
-    }
+    if (! result.ok())
+        fail (exitBadArguments, file.getFullPathName() + " is not whole float32 stereo frames (" + juce::String ((juce::int64) result.bytes) + " bytes)");
 
     return samples;
 }
 
+// Through .NAME.tmp-PID beside it, which then takes the file's place: what
+// had the name (an empty folder too) is removed first.
 void writeInterleavedStereo (const juce::File& file, const std::vector<float>& samples)
 {
     const auto dir = file.getParentDirectory();
@@ -824,44 +674,24 @@ void writeInterleavedStereo (const juce::File& file, const std::vector<float>& s
     if (! dir.isDirectory())
         fail (exitBadArguments, "cannot write " + file.getFullPathName() + ": no such folder");
 
-    const auto temp = dir.getChildFile ("." + file.getFileName() + ".tmp-"
-                                        + juce::String ((int) ::getpid()));
-    bool written = false;
+    samplefiles::Replacement how;
+    how.temporary = dir.getChildFile ("." + file.getFileName() + ".tmp-" + juce::String ((int) ::getpid())).getFullPathName().toStdString();
+    how.permissions = 0644;
+    how.syncFirst = false;
+    how.removeOldFirst = true;
 
-    {
-        juce::FileOutputStream stream (temp);
-
-        if (stream.openedOk() && stream.setPosition (0) && stream.truncate().wasOk())
-        {
-            written = true;
-
-            for (auto s : samples)
-            {
-                if (! stream.writeFloat (s)) // little-endian
-                {
-                    written = false;
-                    break;
-                }
-            }
-
-            stream.flush();
-            written = written && stream.getStatus().wasOk();
-        }
-    }
-
-    if (! written || ! temp.moveFileTo (file))
-    {
-        temp.deleteFile();
+    if (! samplefiles::writeStereo (file.getFullPathName().toStdString(), samples, how).ok())
         fail (exitBadArguments, "cannot write " + file.getFullPathName());
-    }
 }
 
 int render (Format format, const juce::String& pluginArg, RenderOptions o)
 {
-    auto interleaved = readInterleavedStereo (o.in);
+    const auto in = fileFromArgument (o.input);
+    const auto out = fileFromArgument (o.output);
+    auto interleaved = readInterleavedStereo (in);
 
-    if (! o.out.getParentDirectory().isDirectory())
-        fail (exitBadArguments, "cannot write " + o.out.getFullPathName() + ": no such folder");
+    if (! out.getParentDirectory().isDirectory())
+        fail (exitBadArguments, "cannot write " + out.getFullPathName() + ": no such folder");
 
     const auto numFrames = (juce::int64) (interleaved.size() / 2);
 
@@ -870,25 +700,26 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
 
     const auto& params = p.getParameters();
 
-    for (const auto& change : o.automation)
-        if (change.index >= params.size())
+    for (const auto& change : o.settings)
+        if (change.frame >= 0 && change.index >= params.size())
             fail (exitBadArguments, "--automate: the plug-in has no parameter " + juce::String (change.index));
 
-    for (const auto& [index, value] : o.params)
-        if (index >= params.size())
-            fail (exitBadArguments, "--set-param: the plug-in has no parameter " + juce::String (index) + " (it has " + juce::String (params.size()) + ")");
+    for (const auto& change : o.settings)
+        if (change.frame < 0 && change.index >= params.size())
+            fail (exitBadArguments, "--set-param: the plug-in has no parameter " + juce::String (change.index) + " (it has " + juce::String (params.size()) + ")");
 
     juce::MemoryBlock loadedState;
 
-    if (o.loadState != juce::File() && ! o.loadState.loadFileAsData (loadedState))
-        fail (exitBadArguments, "cannot read " + o.loadState.getFullPathName());
+    if (o.loadsState && ! fileFromArgument (o.loadState).loadFileAsData (loadedState))
+        fail (exitBadArguments, "cannot read " + fileFromArgument (o.loadState).getFullPathName());
 
     const auto applyParameters = [&] {
         if (loadedState.getSize() > 0)
             p.setStateInformation (loadedState.getData(), (int) loadedState.getSize());
 
-        for (const auto& [index, value] : o.params)
-            params[index]->setValue (value);
+        for (const auto& change : o.settings)
+            if (change.frame < 0)
+                params[change.index]->setValue (change.value);
     };
 
     applyParameters();
@@ -899,7 +730,7 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
     playHead.numerator = o.numerator;
     playHead.denominator = o.denominator;
     playHead.playing = o.playing;
-    playHead.position = o.start;
+    playHead.position = o.startFrame;
     p.setPlayHead (&playHead);
 
     p.prepareToPlay (o.sampleRate, o.blockSize);
@@ -941,14 +772,14 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
                 allocationcounter::startCountingThisThread();
 
             // Automation lands between blocks, as hosts send it.
-            for (auto& change : o.automation)
-                if (change.frame <= done)
+            for (auto& change : o.settings)
+                if (change.frame >= 0 && change.frame <= done)
                 {
                     params[change.index]->setValue (change.value);
                     change.frame = std::numeric_limits<juce::int64>::max();
                 }
 
-            playHead.position = o.start + done;
+            playHead.position = o.startFrame + done;
             midi.clear();
             p.processBlock (buffer, midi);
             allocationcounter::stopCountingThisThread();
@@ -983,19 +814,20 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
     }
 
     // Saved after playing, as a host saves a project.
-    if (o.saveState != juce::File())
+    if (o.savesState)
     {
+        const auto saveState = fileFromArgument (o.saveState);
         juce::MemoryBlock chunk;
         p.getStateInformation (chunk);
 
-        if (chunk.isEmpty() || ! o.saveState.replaceWithData (chunk.getData(), chunk.getSize()))
-            fail (exitFailure, "cannot save the plug-in's state to " + o.saveState.getFullPathName());
+        if (chunk.isEmpty() || ! saveState.replaceWithData (chunk.getData(), chunk.getSize()))
+            fail (exitFailure, "cannot save the plug-in's state to " + saveState.getFullPathName());
     }
 
     p.releaseResources();
     p.setPlayHead (nullptr);
 
-    writeInterleavedStereo (o.out, interleaved);
+    writeInterleavedStereo (out, interleaved);
     return 0;
 }
 
@@ -1083,53 +915,23 @@ const char* const usage =
 /** What the screen shows in the window's area, as a binary PPM. */
 juce::MemoryBlock screenshot (Display* display, ::Window window, int& width, int& height)
 {
-    XWindowAttributes attributes {};
-    ::Window child = 0;
-    int x = 0, y = 0;
+    screencapture::Way way;
+    way.windowWhenOffScreen = false;
+    way.roundChannels = false;
+    screencapture::Picture picture;
 
-    if (XGetWindowAttributes (display, window, &attributes) == 0
-        || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
-        fail (exitFailure, "the editor's window is gone");
+    switch (screencapture::capture (display, window, way, picture))
+    {
+        case screencapture::Outcome::taken: break;
+        case screencapture::Outcome::windowGone: fail (exitFailure, "the editor's window is gone");
+        case screencapture::Outcome::unreadable: fail (exitFailure, "cannot read the screen");
+    }
 
-    const int screenWidth = DisplayWidth (display, DefaultScreen (display));
-    const int screenHeight = DisplayHeight (display, DefaultScreen (display));
-    const int left = juce::jmax (0, x), top = juce::jmax (0, y);
-    width = juce::jmin (screenWidth, x + attributes.width) - left;
-    height = juce::jmin (screenHeight, y + attributes.height) - top;
+    width = picture.width;
+    height = picture.height;
 
-    auto* image = width > 0 && height > 0 ? XGetImage (display, DefaultRootWindow (display), left, top, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap)
-                                          : nullptr;
-
-    if (image == nullptr)
-        fail (exitFailure, "cannot read the screen");
-
-    const auto channel = [] (unsigned long pixel, unsigned long mask) {
-        int shift = 0;
-
-        while (mask != 0 && (mask & 1) == 0)
-        {
-            mask >>= 1;
-            ++shift;
-        }
-
-        return (char) (((pixel >> shift) & mask) * 255 / juce::jmax (1ul, mask));
-    };
-
-    juce::MemoryOutputStream out;
-    out << "P6\n"
-        << width << " " << height << "\n255\n";
-
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-        {
-            const auto pixel = XGetPixel (image, column, row);
-            out.writeByte (channel (pixel, image->red_mask));
-            out.writeByte (channel (pixel, image->green_mask));
-            out.writeByte (channel (pixel, image->blue_mask));
-        }
-
-    XDestroyImage (image);
-    return out.getMemoryBlock();
+    const auto bytes = screencapture::ppm (picture);
+    return { bytes.data(), bytes.size() };
 }
 
 int showEditor (Format format, const juce::String& pluginArg, const juce::StringArray& options)
