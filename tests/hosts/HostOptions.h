@@ -11,6 +11,7 @@
 // each host to what it accepts and to its wording, so each host passes the
 // parser its own RenderOptionRules.
 
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <string>
