@@ -9,7 +9,18 @@ juce_add_console_app(corvane-juce-host
     PRODUCT_NAME "corvane-juce-host"
     VERSION 1.0.0)
 
-target_sources(corvane-juce-host PRIVATE "${CMAKE_CURRENT_LIST_DIR}/JuceHost.cpp" "${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp")
+# HostOptions, SampleFiles and ScreenCapture are shared with the VST2 host.
+target_sources(corvane-juce-host PRIVATE
+    "${CMAKE_CURRENT_LIST_DIR}/JuceHost.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/JucePlugin.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/JuceDescribe.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/JucePresets.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/JuceRender.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/JuceEditor.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/HostOptions.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SampleFiles.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ScreenCapture.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp")
 
 target_compile_definitions(corvane-juce-host PRIVATE
     JUCE_PLUGINHOST_VST3=1
