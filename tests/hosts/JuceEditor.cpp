@@ -111,6 +111,16 @@ int showEditor (Format format, const juce::String& pluginArg, const juce::String
 
     for (int attempt = 0; attempt < 20 && (picture.isEmpty() || picture != previous || blank()); ++attempt)
     {
+        // JUCE's LV2 host embeds the plug-in's window through XEmbed, which
+        // now and then leaves it unmapped for good, the more often the busier
+        // the machine; hiding the editor and showing it again embeds it anew.
+        if (attempt % 4 == 3 && ! picture.isEmpty() && blank())
+        {
+            editor->setVisible (false);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            editor->setVisible (true);
+        }
+
         juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
         previous = std::exchange (picture, screenshot (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), width, height));
     }
