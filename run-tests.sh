@@ -137,16 +137,14 @@ package_check() {
 }
 
 # The sanitizers' tree: clang compiles everything with AddressSanitizer,
-# UndefinedBehaviorSanitizer and libFuzzer's coverage (CORVANE_FUZZ), with
-# line tables only (the reports still name file and line). JUCE's modules,
-# the bulk of it, are not optimised (CORVANE_UNOPTIMISED_JUCE): instrumented,
-# that build costs a third of an optimised one. The project's own code, where
-# the tests and fuzzers spend their time, is.
+# UndefinedBehaviorSanitizer and libFuzzer's coverage (CORVANE_FUZZ), without
+# optimisation and with line tables only: instrumented, that build costs a
+# third of an optimised one, and the reports still name file and line.
 asan_configure() {
     configure build-asan "${clang_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DCORVANE_UNOPTIMISED_JUCE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+        -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
 }
 
 asan_build() {
@@ -172,9 +170,9 @@ sanitize_check() {
 # tests/threads/tsan-suppressions.txt fails it.
 tsan_build() {
     configure build-tsan "${clang_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DCORVANE_UNOPTIMISED_JUCE=ON -DCORVANE_TSAN=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+        -DCORVANE_TSAN=ON -DCORVANE_BUILD_BENCHMARKS=OFF
     build build-tsan corvane-thread-tests
 }
 
@@ -188,6 +186,8 @@ tsan_check() {
 # input in build-asan/ as crash-* (or leak-*, timeout-*, oom-*). The state
 # chunk fuzzer loads chunks; the audio path fuzzer plays scripts of host calls
 # (tests/fuzz/HostCallScript.h); the skin image fuzzer decodes image files.
+# They run at a lower priority: beside them the window tests keep the cores
+# they need, and the fuzzers take what is left for their time.
 fuzz_corpus="$(mktemp -d)"
 trap 'rm -rf "$fuzz_corpus"' EXIT
 
@@ -196,7 +196,7 @@ fuzz() {
     shift 3
     mkdir -p "$fuzz_corpus/$name"
     cp "$corpus"/* "$fuzz_corpus/$name"/
-    "build-asan/tests/fuzz/corvane-$name-fuzzer" "$fuzz_corpus/$name" -max_total_time="$seconds" \
+    nice -n 10 "build-asan/tests/fuzz/corvane-$name-fuzzer" "$fuzz_corpus/$name" -max_total_time="$seconds" \
         -timeout=30 -print_final_stats=1 -artifact_prefix=build-asan/ "$@"
 }
 
