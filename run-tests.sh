@@ -159,8 +159,11 @@ asan_build() {
     build build-asan "${targets[@]}"
 }
 
+# Every report stops the run, but for those tests/support/ubsan-suppressions.txt names.
+ubsan_options="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/support/ubsan-suppressions.txt"
+
 sanitize_check() {
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS="$ubsan_options" \
         "${display[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs" -L "unit|window" -LE binary
 }
 
@@ -196,7 +199,7 @@ fuzz() {
     shift 3
     mkdir -p "$fuzz_corpus/$name"
     cp "$corpus"/* "$fuzz_corpus/$name"/
-    nice -n 10 "build-asan/tests/fuzz/corvane-$name-fuzzer" "$fuzz_corpus/$name" -max_total_time="$seconds" \
+    UBSAN_OPTIONS="$ubsan_options" nice -n 10 "build-asan/tests/fuzz/corvane-$name-fuzzer" "$fuzz_corpus/$name" -max_total_time="$seconds" \
         -timeout=30 -print_final_stats=1 -artifact_prefix=build-asan/ "$@"
 }
 

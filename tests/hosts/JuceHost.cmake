@@ -1,16 +1,18 @@
 # corvane-juce-host: a command-line host that loads the built VST3 and LV2
 # plug-ins through JUCE's own hosting classes, so the tests can check what a
-# JUCE-based host sees and hears. It does not link the plug-in's code: it
-# only ever talks to the built bundles.
+# JUCE-based host sees and hears. It does not use the plug-in's code: it only
+# ever talks to the built bundles.
 #
-# Include this file after find_package(JUCE).
+# JUCE's modules are compiled once for the whole build, in the shared code
+# target, and the host links them from there; it compiles only
+# juce_audio_processors itself, with the VST3 and LV2 hosting that the
+# plug-ins leave out. That copy defines all that the shared code's does, so
+# the linker never takes the other.
+#
+# Include this file after the shared code target is defined.
 
-juce_add_console_app(corvane-juce-host
-    PRODUCT_NAME "corvane-juce-host"
-    VERSION 1.0.0)
-
-# HostOptions, SampleFiles and ScreenCapture are shared with the VST2 host.
-target_sources(corvane-juce-host PRIVATE
+add_executable(corvane-juce-host
+    # HostOptions, SampleFiles and ScreenCapture are shared with the VST2 host.
     "${CMAKE_CURRENT_LIST_DIR}/JuceHost.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/JucePlugin.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/JuceDescribe.cpp"
@@ -20,28 +22,16 @@ target_sources(corvane-juce-host PRIVATE
     "${CMAKE_CURRENT_LIST_DIR}/HostOptions.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/SampleFiles.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ScreenCapture.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp")
+
+corvane_use_shared_code(corvane-juce-host)
 
 target_compile_definitions(corvane-juce-host PRIVATE
     JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
-    JUCE_PLUGINHOST_VST=0
-    JUCE_PLUGINHOST_LADSPA=0
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
-    # The editor command runs the message loop for a while.
-    JUCE_MODAL_LOOPS_PERMITTED=1)
+    JUCE_PLUGINHOST_LV2=1)
 
 # Xlib, for the editor command's picture of the screen.
 find_package(X11 REQUIRED)
-
-target_link_libraries(corvane-juce-host PRIVATE
-    X11::X11
-    juce::juce_audio_processors
-    juce::juce_audio_formats
-    juce::juce_recommended_config_flags
-    juce::juce_recommended_warning_flags)
+target_link_libraries(corvane-juce-host PRIVATE X11::X11)

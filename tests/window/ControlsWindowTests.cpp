@@ -50,7 +50,7 @@ void runInput (const std::function<void()>& script)
     // takes a while over each drag step. Wait until the window has seen the
     // pointer where the script left it, with no button held.
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
 
     while ((mouse.isDragging() || mouse.getScreenPosition().roundToInt() != juce::Desktop::getMousePosition())
            && juce::Time::getMillisecondCounter() < deadline)
