@@ -255,10 +255,11 @@ if wanted tsan; then
 fi
 
 if wanted fuzz; then
-    # One fuzzer per core at a time.
+    # All three at once: the skin image fuzzer's half minute shares the cores
+    # with the first half of the other two.
     start_checks fuzz-state fuzz_state
-    step fuzz-audio fuzz_audio || failed=1
-    step fuzz-skin-image fuzz_skin_image || failed=1
+    start_checks fuzz-audio fuzz_audio
+    start_checks fuzz-skin-image fuzz_skin_image
 fi
 
 wait_checks || failed=1
