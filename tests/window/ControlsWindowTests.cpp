@@ -8,6 +8,7 @@
 
 #include "support/HostView.h"
 #include "support/ImageTestHelpers.h"
+#include "support/ServerPointer.h"
 #include "support/XdotoolInput.h"
 #include "ostrel/controls/Knob.h"
 #include "ostrel/controls/PopupDisplayComponent.h"
@@ -33,6 +34,27 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Makes JUCE handle the input that waits in Xlib's queue. Xlib reads what
+    the server has sent whenever it waits for a reply; JUCE looks at that
+    queue only when the connection has something new to read. Input read
+    during a round trip made outside JUCE's event handler (a repaint, a
+    pointer query) so waits for the next event, for good when it was the last
+    input. A property event sent to one of the program's windows is such a
+    next event and changes nothing. */
+void wakeEventHandler()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        if (auto* peer = desktop.getComponent (i)->getPeer())
+        {
+            sendPropertyEventTo ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+            return;
+        }
+    }
+}
+
 /** Runs a script of input events on another thread while this thread keeps
     the message loop turning (a modal menu may run inside it meanwhile), then
     waits for the last events to arrive. */
@@ -46,21 +68,33 @@ void runInput (const std::function<void()>& script)
 
     input.join();
 
-    // The events may still be queued: a slow build (under the sanitizers)
-    // takes a while over each drag step. Wait until the window has seen the
-    // pointer where the script left it, with no button held.
+    // The events may still be on their way: a slow build (under the
+    // sanitizers) takes a while over each drag step. Wait until the window
+    // has the pointer where the server has it, with a button held or not as
+    // there.
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto server = queryServerPointer();
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    const auto caughtUp = [&] {
+        return server.has_value() && mouse.isDragging() == server->buttonHeld
+            && mouse.getScreenPosition().roundToInt() == juce::Point<int> (server->x, server->y);
+    };
 
-    while ((mouse.isDragging() || mouse.getScreenPosition().roundToInt() != juce::Desktop::getMousePosition())
-           && juce::Time::getMillisecondCounter() < deadline)
-        pump (10);
+    while (! caughtUp() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        wakeEventHandler();
+        pump (50);
+    }
 
     // Then what handling them posted (a slider's asynchronous notification,
     // the parameter's control update it leads to, a repaint) runs before a
-    // message posted after it; three rounds cover such chains.
+    // message posted after it; three rounds cover such chains. Each round
+    // first wakes the event handler, for the last clicks of a double-click
+    // (which leave the pointer as it was) and for what reached Xlib's queue
+    // in the round before.
     for (int round = 0; round < 3; ++round)
     {
+        wakeEventHandler();
         auto reached = std::make_shared<std::atomic<bool>> (false);
         juce::MessageManager::callAsync ([reached] { *reached = true; });
 
@@ -79,6 +113,10 @@ juce::Image knobStrip (int size, int frames, juce::Colour colour)
 
     for (int f = 0; f < frames; ++f)
     {
+        // Each frame clipped to its own square: the renderer's edge tables
+        // then span a frame, not the whole strip.
+        const juce::Graphics::ScopedSaveState frameOnly (g);
+        g.reduceClipRegion (0, f * size, size, size);
         const auto area = juce::Rectangle<float> (0.0f, (float) (f * size), (float) size, (float) size).reduced (4.0f);
         g.setColour (juce::Colour (0xff202020));
         g.fillEllipse (area);
@@ -162,7 +200,8 @@ struct WindowTest : testing::Test
             GTEST_SKIP() << "no display: run under xvfb-run -a -s '-screen 0 1280x1024x24'";
 
         window = std::make_unique<ControlsWindow>();
-        runInput ([] { xdo ("mousemove --sync 900 700"); }); // away from every control
+        // Away from every control; the test before may have left it there.
+        runInput ([] { xdo (pointerTo ({ 900, 700 })); });
     }
 
     void TearDown() override

@@ -1,0 +1,57 @@
+#include "ServerPointer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+
+namespace
+{
+struct DisplayCloser
+{
+    void operator() (Display* display) const { XCloseDisplay (display); }
+};
+
+using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayConnection openDisplay()
+{
+    return DisplayConnection (XOpenDisplay (nullptr));
+}
+} // namespace
+
+std::optional<ServerPointer> queryServerPointer()
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return {};
+
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+
+    if (! XQueryPointer (display.get(), DefaultRootWindow (display.get()), &root, &child, &x, &y, &windowX, &windowY, &mask))
+        return {};
+
+    constexpr unsigned int buttons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    return ServerPointer { x, y, (mask & buttons) != 0 };
+}
+
+bool sendPropertyEventTo (unsigned long window)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    // The window may be gone by now: its BadWindow error is let pass, where
+    // Xlib's default handler would end the process.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    const auto property = XInternAtom (display.get(), "CORVANE_TEST_WAKE", False);
+    const unsigned char value = 1;
+    XChangeProperty (display.get(), (Window) window, property, XA_INTEGER, 8, PropModeReplace, &value, 1);
+    XSync (display.get(), False);
+    XSetErrorHandler (previousHandler);
+    return true;
+}
