@@ -138,13 +138,7 @@ TEST (StateChunk, ChunksThatHoldNoDocumentChangeNothing)
     static_cast<char*> (notUtf8.getData())[8 + goodText.indexOf ("Init")] = (char) 0xff;
     static_cast<char*> (notUtf8.getData())[9 + goodText.indexOf ("Init")] = (char) 0xfe;
 
-    juce::MemoryBlock nested;
-    {
-        juce::String text ("<PluginState mix=\"0.25\">");
-        for (int i = 0; i < 100000; ++i)
-            text << "<a>";
-        nested = chunkAround (text);
-    }
+    const auto nested = chunkAround ("<PluginState mix=\"0.25\">" + juce::String::repeatedString ("<a>", 100000));
 
     struct Case
     {
