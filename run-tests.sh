@@ -137,14 +137,16 @@ package_check() {
 }
 
 # The sanitizers' tree: clang compiles everything with AddressSanitizer,
-# UndefinedBehaviorSanitizer and libFuzzer's coverage (CORVANE_FUZZ), without
-# optimisation and with line tables only: instrumented, that build costs a
-# third of an optimised one, and the reports still name file and line.
+# UndefinedBehaviorSanitizer and libFuzzer's coverage (CORVANE_FUZZ), with
+# line tables only (the reports still name file and line). JUCE's modules,
+# the bulk of the build, are not optimised (CORVANE_UNOPTIMISED_JUCE); the
+# project's own code, where the tests and the fuzzers spend most of their
+# time, is at -O1.
 asan_configure() {
     configure build-asan "${clang_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-        -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCORVANE_UNOPTIMISED_JUCE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
 }
 
 asan_build() {

@@ -28,6 +28,17 @@ add_executable(corvane-juce-host
 
 corvane_use_shared_code(corvane-juce-host)
 
+# Each command's file reads JUCE's headers: they are compiled as one unit. The
+# screen capture reads Xlib's, whose macros no JUCE file may see, and JUCE's
+# module units stay units of their own.
+set_target_properties(corvane-juce-host PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+set_source_files_properties(
+    "${CMAKE_CURRENT_LIST_DIR}/ScreenCapture.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp"
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 target_compile_definitions(corvane-juce-host PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1)
