@@ -53,7 +53,10 @@ mkdir -p "$logs"
 started="$SECONDS"
 
 # A virtual display with a 24-bit screen, large enough for the test windows.
-display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# By default an X server resets when its last client leaves, and closes the
+# connection of a client that arrives meanwhile: a test host started just as
+# xdotool quit could not open the display. -noreset keeps the server as it is.
+display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 elapsed() {
     local seconds=$((SECONDS - $1))
