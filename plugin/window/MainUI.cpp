@@ -7,8 +7,6 @@
 #include "SkinPainter.h"
 #include "plugin/PluginProcessor.h"
 
-const juce::StringArray MainUI::barButtonFolders (skin::barButtonFolders.data(), skin::numBarButtons);
-
 juce::File MainUI::getSkinFolder (const ostrel::PluginState& registry)
 {
     return SkinImages::findSkinFolder (registry);
@@ -87,7 +85,7 @@ void MainUI::addButtonImages (juce::File skinFolder)
 
     int widthsSoFar = 0;
 
-    for (int i = 0; i < juce::jmin (buttons.size(), barButtonFolders.size()); ++i)
+    for (int i = 0; i < juce::jmin (buttons.size(), skin::numBarButtons); ++i)
     {
         juce::Rectangle<int> size;
 

@@ -31,9 +31,6 @@ public:
     /** The skin folder in use, which need not exist (see SkinImages). */
     static juce::File getSkinFolder (const ostrel::PluginState& state);
 
-    /** Sub-folders of "bars buttons", one per segment length, in button order. */
-    static const juce::StringArray barButtonFolders;
-
     /** True when the pictures are drawn by code rather than read from files. */
     bool drawsDefaultSkin() const noexcept { return drawnSkin; }
 

@@ -9,6 +9,7 @@
 #include "plugin/window/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/window/SkinImages.h"
+#include "plugin/window/SkinLayout.h"
 
 // The window's content: the controls in their places, bound to their
 // parameters, the segment-length row dressed from the skin, and what the
@@ -58,11 +59,11 @@ void writeImage (const juce::File& file, int width, int height, juce::Colour col
 /** The segment-length images alone: "off.png" of the given widths (0: no sub-folder). */
 void writeBarButtons (const juce::File& skin, std::initializer_list<int> widths)
 {
-    int i = 0;
+    std::size_t i = 0;
 
     for (const int width : widths)
     {
-        const auto folder = skin.getChildFile ("bars buttons").getChildFile (MainUI::barButtonFolders[i++]);
+        const auto folder = skin.getChildFile ("bars buttons").getChildFile (skin::barButtonFolders[i++]);
 
         if (width > 0)
         {
