@@ -8,10 +8,27 @@
 
 namespace
 {
-// The host position as the effect counts it: the low 32 bits as a signed int.
-int32_t low32 (int64_t position) noexcept
+// The host position of a sample some way into the block. A host position
+// near the end of the 64-bit range wraps to negative, where nothing aligns,
+// instead of overflowing.
+int64_t positionAt (int64_t start, int offset) noexcept
 {
-    return static_cast<int32_t> (static_cast<uint32_t> (static_cast<uint64_t> (position)));
+    return static_cast<int64_t> (static_cast<uint64_t> (start) + static_cast<uint64_t> (offset));
+}
+
+// What the capture stores of an input sample: the sample itself, or 0 for an
+// infinity or a NaN, which would otherwise be played back a segment later
+// and, multiplied by a gain of 0 in the mix, still come out as a NaN. (x - x
+// is 0 exactly for every finite x and a NaN otherwise.)
+inline float capturedValue (float sample) noexcept
+{
+    return sample - sample == 0.0f ? sample : 0.0f;
+}
+
+CORVANE_VECTOR_CLONES void capture (const float* __restrict source, float* __restrict destination, int count) noexcept
+{
+    for (int t = 0; t < count; ++t)
+        destination[t] = capturedValue (source[t]);
 }
 
 // destination[t] = source[count - 1 - t].
@@ -137,11 +154,11 @@ void ReverseEffect::processBlock (const float* in[2], float* out[2], int numSamp
         return;
     }
 
-    const int32_t start = low32 (positionInfo->timeInSamples);
+    const int64_t start = positionInfo->timeInSamples;
 
     if (! wasPlaying)
     {
-        const int32_t remainder = start % length;
+        const auto remainder = static_cast<int> (start % length);
         writeIndex = remainder < 0 ? 0 : remainder;
         readIndex = length;
         reversedReady = false;
@@ -156,14 +173,14 @@ void ReverseEffect::processBlock (const float* in[2], float* out[2], int numSamp
     // the segment. Those are processed one at a time.
     for (int i = 0; i < numSamples;)
     {
-        const auto position = static_cast<int32_t> (static_cast<uint32_t> (start) + static_cast<uint32_t> (i));
+        const int64_t position = positionAt (start, i);
         int64_t untilBoundary = 0;
 
         if (position > 0)
         {
-            const int32_t remainder = position % length;
-            const int64_t untilWrap = int64_t { std::numeric_limits<int32_t>::max() } - position + 1;
-            untilBoundary = remainder == 0 ? 0 : std::min (int64_t { length - remainder }, untilWrap);
+            const auto remainder = static_cast<int> (position % length);
+            const uint64_t untilWrap = uint64_t { std::numeric_limits<int64_t>::max() } - static_cast<uint64_t> (position) + 1;
+            untilBoundary = remainder == 0 ? 0 : static_cast<int64_t> (std::min (uint64_t (length - remainder), untilWrap));
         }
 
         const int untilCompletion = length - 1 - writeIndex;
@@ -219,7 +236,7 @@ void ReverseEffect::processSample (const float* in[2], float* out[2], int offset
     moveBeforeCapture (writeIndex + 1);
 
     for (int channel = 0; channel < 2; ++channel)
-        captureBuffer.getWritePointer (channel)[writeIndex] = in[channel][offset];
+        captureBuffer.getWritePointer (channel)[writeIndex] = capturedValue (in[channel][offset]);
 
     ++writeIndex;
 
@@ -254,7 +271,7 @@ void ReverseEffect::processRun (const float* in[2], float* out[2], int offset, i
     moveBeforeCapture (writeIndex + numSamples);
 
     for (int channel = 0; channel < 2; ++channel)
-        std::copy (in[channel] + offset, in[channel] + offset + numSamples, captureBuffer.getWritePointer (channel) + writeIndex);
+        capture (in[channel] + offset, captureBuffer.getWritePointer (channel) + writeIndex, numSamples);
 
     writeIndex += numSamples;
 

@@ -249,7 +249,7 @@ TEST (ReverseEffectReference, Situations)
         { "position jumps forwards", steady (0, 256, 10, 1000, 0.2f) + steady (50000, 256, 10, 1000, 0.2f) },
         { "position jumps backwards", steady (9000, 256, 10, 1000, 0.2f) + steady (300, 256, 10, 1000, 0.2f) },
         { "negative positions", steady (-3000, 256, 30, 1000, 0.2f) },
-        { "across the 32-bit wrap", steady (wrap - 3000, 256, 30, 1000, 0.2f) + steady ((juce::int64) 1 << 32, 256, 5, 1000, 0.2f) },
+        { "across 2^31 and on past 2^32", steady (wrap - 3000, 256, 30, 1000, 0.2f) + steady ((juce::int64) 1 << 32, 256, 5, 1000, 0.2f) },
         { "a shorter segment in mid-capture", steady (0, 200, 8, 1000, 0.2f) + steady (1600, 200, 10, 300, 0.2f) },
         { "shorter onto a boundary", steady (0, 250, 3, 1000, 0.2f) + steady (750, 250, 8, 250, 0.2f) },
         { "a longer segment after a completion", steady (0, 128, 10, 500, 0.2f) + steady (1280, 128, 30, 1500, 0.2f) },

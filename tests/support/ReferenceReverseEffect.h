@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -33,11 +34,11 @@ struct ReferenceReverseEffect
         if (length < 1 || length > captureBuffer.getNumSamples())
             return;
 
-        const auto start = static_cast<int32_t> (static_cast<uint32_t> (static_cast<uint64_t> (hostPosition)));
+        const juce::int64 start = hostPosition;
 
         if (! wasPlaying)
         {
-            const int32_t remainder = start % length;
+            const auto remainder = (int) (start % length);
             writeIndex = remainder < 0 ? 0 : remainder;
             readIndex = length;
             reversedReady = false;
@@ -50,13 +51,14 @@ struct ReferenceReverseEffect
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto position = static_cast<int32_t> (static_cast<uint32_t> (start) + static_cast<uint32_t> (i));
+            const auto position = (juce::int64) ((uint64_t) start + (uint64_t) i);
 
             if (position % length <= 0)
                 writeIndex = 0;
 
-            captureLeft[writeIndex] = left[i];
-            captureRight[writeIndex] = right[i];
+            // An infinity or a NaN is captured as silence.
+            captureLeft[writeIndex] = std::isfinite (left[i]) ? left[i] : 0.0f;
+            captureRight[writeIndex] = std::isfinite (right[i]) ? right[i] : 0.0f;
             ++writeIndex;
 
             if (writeIndex < length)
