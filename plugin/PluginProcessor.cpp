@@ -172,6 +172,16 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
 {
     const SettledMix settled { mixSmoother.target, onOffSmoother.target };
 
+    // Switched off, the output is the input as it came, whatever the mix:
+    // the formula would turn an infinity into a NaN (inf x 0) and -0 into +0.
+    // The effect still captures, so that switching on again plays in step.
+    if (onOffSmoother.countdown == 0 && settled.on == 0.0f)
+    {
+        reverse.process (left, right, wetLeft.data(), wetRight.data(), numSamples);
+        mixSmoother.skip (numSamples); // a Dry/Wet ramp runs on unheard
+        return;
+    }
+
     // With both gains at rest, which is nearly always, the effect mixes as it
     // writes: one pass over the block.
     if (onOffSmoother.countdown == 0 && mixSmoother.countdown == 0)
@@ -197,9 +207,16 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
         const float wetR = wetRight[(size_t) i] * m + right[i] * (1.0f - m);
         wetRight[(size_t) i] = wetR;
 
-        left[i] = wetL * g + left[i] * (1.0f - g);
-        right[i] = g * wetR + (1.0f - g) * right[i];
+        // Where the crossfade reaches off, the input passes as it came.
+        if (g != 0.0f)
+        {
+            left[i] = wetL * g + left[i] * (1.0f - g);
+            right[i] = g * wetR + (1.0f - g) * right[i];
+        }
     }
+
+    if (settled.on == 0.0f)
+        return;
 
     mixWithSettledGains (wetLeft.data() + i, wetRight.data() + i, left + i, right + i, numSamples - i, settled);
 }

@@ -25,6 +25,14 @@ struct LinearSmoother
         return target;
     }
 
+    /** Moves on by a number of samples, exactly as that many calls of
+        getNextValue would. */
+    void skip (int numSamples) noexcept
+    {
+        for (int n = numSamples < countdown ? numSamples : countdown; n > 0; --n)
+            getNextValue();
+    }
+
     void setTargetValue (float newTarget) noexcept
     {
         if (newTarget == target)

@@ -44,6 +44,10 @@ struct ReferencePath
             const float m = mix.getNextValue();
             const float wetL = wetLeft[(size_t) i] * m + left[i] * (1.0f - m);
             const float wetR = wetRight[(size_t) i] * m + right[i] * (1.0f - m);
+            // Off, the input passes as it came.
+            if (g == 0.0f)
+                continue;
+
             left[i] = wetL * g + left[i] * (1.0f - g);
             right[i] = g * wetR + (1.0f - g) * right[i];
         }
