@@ -91,6 +91,9 @@ SCRIPTS = {
     "non-finite-input": prepare(44100, 512) + tempo(120) + transport() + blocks(4, 4096)
     + blocks(1, 4096, non_finite=30) + blocks(4, 4096) + blocks(1, 4096, non_finite=7)
     + blocks(4, 4096, "square") + blocks(1, 4096, non_finite=29),
+    "switched-off": move("revOn", 0) + prepare(48000, 512) + tempo(120) + transport() + blocks(4, 4096)
+    + blocks(1, 4096, non_finite=30) + blocks(6, 4096, "square") + blocks(1, 4096, non_finite=7)
+    + move("mix", 0.5) + blocks(6, 4096) + move("revOn", 1) + blocks(8, 4096),
     "extreme-amplitudes": prepare(44100, 512) + tempo(120) + transport() + blocks(4, 4096, amplitude="max")
     + blocks(4, 4096, amplitude=1e-38) + blocks(4, 4096, "impulse", 1000) + move("mix", 0.5)
     + blocks(4, 4096, "square", "max"),

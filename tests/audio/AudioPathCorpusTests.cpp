@@ -89,7 +89,8 @@ TEST (AudioPathCorpus, RulesCatchAProcessorThatBreaksThem)
     const Case cases[] = {
         { "playing-segments.script", runScriptOn<LouderProcessor>, "is louder than rounding allows" },
         { "full-scale-square.script", runScriptOn<LouderProcessor>, "is louder than rounding allows" },
-        { "playing-segments.script", runScriptOn<NaNProcessor>, "is not finite though every input was" },
+        { "playing-segments.script", runScriptOn<NaNProcessor>, "is not finite though the input in its place was" },
+        { "switched-off.script", runScriptOn<NaNProcessor>, "switched off, the output is not the input" },
     };
 
     for (const auto& c : cases)

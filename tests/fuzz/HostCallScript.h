@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -93,7 +94,10 @@ public:
 
 /** Plays a script on a new processor; run() gives the first broken rule, or
     an empty string when every block kept them:
-    - while every input sample so far was finite, every output sample is;
+    - an output sample is an infinity or a NaN only where the input sample in
+      its place was one: nothing that is not finite is played back later;
+    - switched off (the on/off gain at rest at 0), the output is the input,
+      to the bit;
     - no finite output sample is larger in magnitude than the largest finite
       input sample so far (the effect only copies, fades and mixes), beyond
       what rounding adds (see roundingAllowance).
@@ -118,7 +122,8 @@ public:
     static constexpr int maxPreparesPerScript = 4;
 
     HostCallScript()
-        : storage ((size_t) (maxChannels * maxBlockSize))
+        : storage ((size_t) (maxChannels * maxBlockSize)),
+          input (storage.size())
     {
     }
 
@@ -135,7 +140,6 @@ public:
         samplesLeft = maxSamplesPerScript;
         preparesLeft = maxPreparesPerScript;
         largestInput = 0.0f;
-        allInputFinite = true;
         juce::String broken;
 
         while (! in.atEnd() && broken.isEmpty() && samplesLeft > 0)
@@ -255,11 +259,16 @@ private:
             samplesLeft -= juce::jmax (1, numSamples);
             fillInput (numChannels, numSamples, signal, amplitudeChoice, nonFinite, block);
 
+            for (int channel = 0; channel < numChannels; ++channel)
+                std::copy_n (storage.begin() + channel * maxBlockSize, numSamples, input.begin() + channel * maxBlockSize);
+
+            const bool off = processor.onOffSmoother.countdown == 0 && processor.onOffSmoother.target == 0.0f;
+
             juce::AudioBuffer<float> buffer (channelPointers.data(), numChannels, numSamples);
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
 
-            if (auto broken = checkOutput (numChannels, numSamples); broken.isNotEmpty())
+            if (auto broken = checkOutput (numChannels, numSamples, off); broken.isNotEmpty())
                 return broken;
 
             if (playHead.advancing)
@@ -306,30 +315,37 @@ private:
             }
 
             for (int i = 0; i < numSamples; ++i)
-            {
                 if (std::isfinite (samples[i]))
                     largestInput = juce::jmax (largestInput, std::abs (samples[i]));
-                else
-                    allInputFinite = false;
-            }
         }
     }
 
-    juce::String checkOutput (int numChannels, int numSamples) const
+    static uint32_t bitsOf (float sample) noexcept
+    {
+        uint32_t bits = 0;
+        std::memcpy (&bits, &sample, sizeof (float));
+        return bits;
+    }
+
+    juce::String checkOutput (int numChannels, int numSamples, bool off) const
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {
             const float* samples = channelPointers[(size_t) channel];
+            const float* inputs = input.data() + (size_t) channel * maxBlockSize;
 
             for (int i = 0; i < numSamples; ++i)
             {
                 const float sample = samples[i];
                 const auto where = [&] { return " at sample " + juce::String (i) + " of channel " + juce::String (channel); };
 
+                if (off && bitsOf (sample) != bitsOf (inputs[i]))
+                    return "switched off, the output is not the input" + where();
+
                 if (! std::isfinite (sample))
                 {
-                    if (allInputFinite)
-                        return "output is not finite though every input was" + where();
+                    if (std::isfinite (inputs[i]))
+                        return "output is not finite though the input in its place was" + where();
                 }
                 else if (std::abs ((double) sample) > (double) largestInput * roundingAllowance)
                 {
@@ -343,11 +359,11 @@ private:
     }
 
     std::vector<float> storage;
+    std::vector<float> input; ///< the block as it went in
     std::vector<float*> channelPointers;
     juce::int64 samplesLeft = 0;
     int preparesLeft = 0;
     float largestInput = 0.0f;
-    bool allInputFinite = true;
 };
 
 } // namespace hostcalls
