@@ -5,6 +5,8 @@
 #include "../lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "WellFormedXml.h"
 
+#include <utility>
+
 namespace ostrel
 {
 
@@ -56,11 +58,29 @@ void storeSize (PluginState& state, const char* name, int size)
         state.addStringParameter (name, juce::String (size));
 }
 
+int editorSide (const juce::String& text)
+{
+    const int size = ostrel::readInteger (text);
+    return size > 0 && size <= ExoAudioProcessor::maxEditorSide ? size : 0;
+}
+
 int rememberedSize (PluginState& state, const char* name)
 {
     auto* text = state.getStringParameter (name);
-    const int size = text != nullptr ? ostrel::readInteger (text->value) : 0;
-    return size > 0 && size <= ExoAudioProcessor::maxEditorSide ? size : 0;
+    return text != nullptr ? editorSide (text->value) : 0;
+}
+
+// The editor size a loaded document carries, or 0 by 0 when it carries none
+// that fits. The registry keeps it only once this processor has saved a size
+// itself, so a fresh processor reads it from the document.
+std::pair<int, int> carriedSize (const juce::XmlElement& document)
+{
+    if (! document.getTagName().equalsIgnoreCase ("PluginState"))
+        return {};
+
+    const int width = editorSide (document.getStringAttribute ("UIWidth"));
+    const int height = editorSide (document.getStringAttribute ("UIHeight"));
+    return width > 0 && height > 0 ? std::pair (width, height) : std::pair (0, 0);
 }
 
 // Whether the text holds "<!DOCTYPE" or "<!ENTITY" in any case. Scanning the
@@ -161,15 +181,22 @@ void ExoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ExoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    std::pair<int, int> carried;
+
     {
         const juce::ScopedLock lock (getCallbackLock());
 
         if (const auto document = documentFromChunk (data, sizeInBytes))
+        {
+            carried = carriedSize (*document);
             pluginState.updateStateFromXML (document.get());
+        }
     }
 
-    lastEditorWidth = rememberedSize (pluginState, "UIWidth");
-    lastEditorHeight = rememberedSize (pluginState, "UIHeight");
+    // A project reopens at the size it was saved with; a state without a
+    // size leaves the one this processor remembers, if any.
+    lastEditorWidth = carried.first > 0 ? carried.first : rememberedSize (pluginState, "UIWidth");
+    lastEditorHeight = carried.first > 0 ? carried.second : rememberedSize (pluginState, "UIHeight");
 
     // JUCE's LV2 client tells the host a parameter's value only when the
     // parameter notifies the processor's listeners, which loading a state does

@@ -38,7 +38,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Loads a state chunk under the callback lock. Anything that is not a
-        well-formed chunk holding a state document loads nothing. */
+        well-formed chunk holding a state document loads nothing. The editor
+        size becomes the one the document carries, or else the one the
+        registry remembers. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** The state document held by a chunk, or nullptr when the bytes hold

@@ -93,12 +93,20 @@ TEST (StateChunk, EditorSizeTravelsOnlyOnceRecorded)
     EXPECT_TRUE (textOf (second).contains (R"(UIWidth="450" UIHeight="300")"));
     EXPECT_EQ (processor.pluginState.stringParameters.size(), 2) << "one UIWidth and one UIHeight";
 
-    // A processor that never saved a size has no such string parameters: a
-    // loaded size is not remembered.
+    // A fresh processor, as when a project is reopened, takes the size the
+    // chunk carries, and saves it again as it came.
     CorvaneLoopAudioProcessor fresh;
     load (fresh, second);
-    EXPECT_EQ (fresh.lastEditorWidth.load(), 0);
-    EXPECT_EQ (fresh.lastEditorHeight.load(), 0);
+    EXPECT_EQ (fresh.lastEditorWidth.load(), 450);
+    EXPECT_EQ (fresh.lastEditorHeight.load(), 300);
+    EXPECT_EQ (chunkOf (fresh), second);
+
+    // A chunk without a size leaves a fresh processor without one.
+    CorvaneLoopAudioProcessor another, sizeless;
+    load (another, chunkOf (sizeless));
+    EXPECT_EQ (another.lastEditorWidth.load(), 0);
+    EXPECT_EQ (another.lastEditorHeight.load(), 0);
+    EXPECT_FALSE (textOf (chunkOf (another)).contains ("UIWidth"));
 
     processor.lastEditorWidth = 0;
     processor.lastEditorHeight = 0;
@@ -119,6 +127,12 @@ TEST (StateChunk, ImpossibleEditorSizesCountAsNone)
         load (processor, chunkAround (text));
         EXPECT_EQ (processor.lastEditorWidth.load(), 0) << size;
         EXPECT_EQ (processor.lastEditorHeight.load(), 600) << size;
+
+        // A fresh processor takes a carried size only whole.
+        CorvaneLoopAudioProcessor fresh;
+        load (fresh, chunkAround (text));
+        EXPECT_EQ (fresh.lastEditorWidth.load(), 0) << size;
+        EXPECT_EQ (fresh.lastEditorHeight.load(), 0) << size;
     }
 }
 
