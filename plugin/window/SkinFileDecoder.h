@@ -14,8 +14,12 @@
     too, with every alpha at 255. */
 namespace SkinFileDecoder
 {
-/** No side of a skin image may be longer; the editor is never wider. */
-constexpr int maxSide = 16384;
+/** No side of a skin image may be longer. A film strip stacks its frames,
+    so one side is the frame's times the number of frames: the default
+    skin's Dry/Wet ring is 129 frames of 622 pixels, 80238 in all. This is a
+    dozen times that; what a long side may really cost is bounded by
+    maxDecodedBytes. */
+constexpr int maxSide = 1 << 20;
 
 /** The most the decoded ARGB pixels of one image may take. */
 constexpr juce::int64 maxDecodedBytes = 256 * 1024 * 1024;

@@ -487,11 +487,16 @@ TEST (SkinFileDecoderSize, AllowsSidesUpToTheLimitAndPixelsUpToTheByteBound)
         { 1, 16384, true },
         { 16384, 4096, true }, // exactly 256 MB of ARGB
         { 8192, 8192, true },
+        { 622, 129 * 622, true }, // the default skin's Dry/Wet ring: 129 frames
+        { 131, 129 * 131, true }, // and its Fade knob
+        { 1 << 20, 1, true },
+        { 1, 1 << 20, true },
+        { 64, 1 << 20, true }, // exactly 256 MB of ARGB, the longest side
         { 16384, 4097, false },
         { 8193, 8192, false },
-        { 16385, 1, false },
-        { 1, 16385, false },
-        { 20000, 10, false },
+        { 65, 1 << 20, false },
+        { (1 << 20) + 1, 1, false },
+        { 1, (1 << 20) + 1, false },
         { 16384, 16385, false },
         { 0, 10, false },
         { 10, 0, false },
@@ -599,7 +604,8 @@ TEST (SkinFileDecoderPng, DamagedFilesGiveNullImages)
         { "more rows declared than the data holds", withPngSize (good, 40, 3000) },
         { "bit depth not allowed", [&] { auto file = withBytes (good, header + 16, { 7 }); fixPngCrc (file, header); return file; }() },
         { "zero width", withPngSize (good, 0, 30) },
-        { "20000 x 10", withPngSize (good, 20000, 10) },
+        { "20000 x 10, more rows and columns than the data holds", withPngSize (good, 20000, 10) },
+        { "2^20 + 1 x 1", withPngSize (good, (1u << 20) + 1, 1) },
         { "16384 x 16385", withPngSize (good, 16384, 16385) },
         { "16384 x 4097, over 256 MB", withPngSize (good, 16384, 4097) },
         { "8192 x 8193, over 256 MB", withPngSize (good, 8192, 8193) },

@@ -177,7 +177,9 @@ inline std::vector<Damage> allDamages()
           } },
         { "zero bytes", [] (Format, const juce::MemoryBlock&) { return juce::MemoryBlock(); } },
         { "not an image", [] (Format, const juce::MemoryBlock&) { return juce::MemoryBlock ("<skin>this is text</skin>\n", 26); } },
-        { "over 16384 pixels a side", [] (Format format, const juce::MemoryBlock& file) { return withDeclaredSize (format, file, 20000, 10); } },
+        { "a longer side than the data holds", [] (Format format, const juce::MemoryBlock& file) { return withDeclaredSize (format, file, 20000, 10); } },
+        // Only a PNG header can say so; GIF and JPEG sides end at 65535.
+        { "over 2^20 pixels a side", [] (Format format, const juce::MemoryBlock& file) { return withDeclaredSize (format, file, (1u << 20) + 1, 1); } },
         { "over 256 MB decoded", [] (Format format, const juce::MemoryBlock& file) { return withDeclaredSize (format, file, 16384, 16384); } },
     };
 }
