@@ -11,6 +11,7 @@
 
 #include "../state/ListenerWalk.h"
 #include "ParameterOptionsMenu.h"
+#include "ClickCounter.h"
 #include "PopupDisplayComponent.h"
 #include "PopupMenuClick.h"
 
@@ -29,6 +30,11 @@ double asDecimal (float value)
     return std::strtod (text, nullptr);
 }
 } // namespace
+
+void ExoAudioParameter::ClickCounterDeleter::operator() (ClickCounter* counter) const
+{
+    delete counter;
+}
 
 void ExoAudioParameter::ValueBubbleDeleter::operator() (PopupDisplayComponent* bubble) const
 {
@@ -246,20 +252,22 @@ void ExoAudioParameter::mouseExit (const juce::MouseEvent&)
 
 void ExoAudioParameter::mouseDown (const juce::MouseEvent& e)
 {
+    if (clicks == nullptr)
+        clicks.reset (new ClickCounter());
+
     if (! isPopupMenuClick (e.mods))
     {
         // The second click of a double-click resets the sliders to the
         // default; the primary one writes the parameter through its
-        // asynchronous notification. The framework counts the press of a
-        // drag among the clicks that follow it at the same spot; those
-        // presses are taken off.
-        pressClicks = e.getNumberOfClicks();
+        // asynchronous notification. The clicks are counted as the framework
+        // counts them, but without the presses that began drags (see
+        // ClickCounter); the reset ends the count, so that a third click
+        // does not reset again and a fourth is the second of a new pair.
+        const auto* window = e.eventComponent != nullptr ? e.eventComponent->getPeer() : nullptr;
 
-        if (pressClicks == 1)
-            draggedPresses = 0;
-
-        if (pressClicks - draggedPresses == 2)
+        if (clicks->pressed ({ e.eventTime.toMilliseconds(), e.getScreenPosition().toFloat(), e.mods.withOnlyMouseButtons().getRawFlags(), window }) == 2)
         {
+            clicks->restart();
             const auto defaultRanged = (double) range.convertFrom0to1 (defaultValue);
 
             if (slider != nullptr)
@@ -272,14 +280,17 @@ void ExoAudioParameter::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // A menu click is no click of a double-click, and ends any.
+    clicks->restart();
+
     if (showOptionsMenu)
         showOptions (e);
 }
 
 void ExoAudioParameter::mouseUp (const juce::MouseEvent& e)
 {
-    if (! isPopupMenuClick (e.mods) && e.mouseWasDraggedSinceMouseDown())
-        draggedPresses = pressClicks;
+    if (clicks != nullptr && ! isPopupMenuClick (e.mods))
+        clicks->released (e.mouseWasDraggedSinceMouseDown());
 }
 
 void ExoAudioParameter::showOptions (const juce::MouseEvent& e)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "DragComponent.h"
+#include "QueuedInputPump.h"
 
 namespace ostrel
 {
@@ -89,6 +90,10 @@ private:
     // Set while a press that the knob ignores is held, so that its drag and
     // release do not act on a drag the slider left behind.
     bool ignoringPress = false;
+
+    // Clicks and releases that Xlib has read but JUCE not yet handled reach
+    // the knob at once, not with the next pointer motion.
+    juce::SharedResourcePointer<QueuedInputPump> queuedInput;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

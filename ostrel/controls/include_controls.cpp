@@ -2,6 +2,7 @@
 
 #include "include_controls.h"
 
+#include "ClickCounter.cpp"
 #include "PopupDisplayComponent.cpp"
 #include "Knob.cpp"
 #include "ImageToggleButton.cpp"

@@ -2,9 +2,11 @@
 
 // The ostrel library's the controls.
 
+#include "ClickCounter.h"
 #include "DragComponent.h"
 #include "PopupMenuClick.h"
 #include "PopupDisplayComponent.h"
+#include "QueuedInputPump.h"
 #include "Knob.h"
 #include "ImageToggleButton.h"
 #include "ParameterOptionsMenu.h"

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "../controls/QueuedInputPump.h"
+
 namespace ostrel
 {
 
@@ -62,6 +64,10 @@ public:
 private:
     void restoreSize();
     void applySize (int width, int height);
+
+    // Input that waits in Xlib's queue reaches the window at once: a
+    // double-click on the resize corner, for one.
+    juce::SharedResourcePointer<QueuedInputPump> queuedInput;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExoAudioProcessorEditor)
 };

@@ -17,6 +17,7 @@ class ModulationMatrixState;
 // side (../controls/ExoAudioParameterControls.cpp) uses them.
 class ParameterOptionsMenu;
 class PopupDisplayComponent;
+class ClickCounter;
 
 /** An optional strategy that supplies a parameter's text and ranged value. */
 class ParameterType
@@ -212,11 +213,13 @@ private:
 
     juce::SharedResourcePointer<ControlUpdatePoller> poller;
 
-    // How many of the presses the framework counts as clicks of the present
-    // multiple click were drags: it counts a drag's press among the clicks of
-    // a double-click that follows it at the same spot, but a drag is no click.
-    int draggedPresses = 0;
-    int pressClicks = 0;
+    // The presses on the bound sliders that count towards a double-click
+    // (the control side's; made at the first press).
+    struct ClickCounterDeleter
+    {
+        void operator() (ClickCounter*) const;
+    };
+    std::unique_ptr<ClickCounter, ClickCounterDeleter> clicks;
 
     std::atomic<bool> shownDisabled { false };
     juce::SpinLock shownControlsLock;

@@ -531,18 +531,28 @@ TEST_F (EditorWindow, MenuClicksOnTheButtonsSwitchNothing)
     quit();
 }
 
-TEST_F (EditorWindow, ADoubleClickRightAfterADragResetsTheKnob)
+TEST_F (EditorWindow, ADoubleClickAfterADragResetsTheKnobAfterAnyPause)
 {
     open();
-    ASSERT_EQ (param ("fade"), 0.0f);
+    ASSERT_EQ (param ("mix"), 1.0f);
 
-    // Up from the middle of the Fade knob, then back there for a
-    // double-click, all within the double-click time of the drag's press.
-    const auto centre = onScreen (1047.0f + 65.5f, 614.0f + 65.5f);
-    xdo (pointerTo (centre) + " mousedown 1 " + dragTo (centre + juce::Point<int> (0, -30)) + " "
-         + dragTo (centre + juce::Point<int> (0, -60)) + " mouseup 1 " + pointerTo (centre) + " click --repeat 2 --delay 60 1");
-    settle (300);
-    EXPECT_EQ (param ("fade"), 0.0f) << "back to its default";
+    // Down from a spot on the ring, back there, a pause, and a double-click.
+    // Nothing moves the pointer after the double-click: its clicks must be
+    // handled as they come, not with the next motion. The framework alone
+    // counts a double-click whose first press comes 0.4 to 0.8 s after the
+    // drag's press as clicks 1 and 3.
+    const auto start = onScreen (626.0f, 160.0f);
+
+    for (const auto* pause : { "0.1", "0.3", "0.5", "0.7", "1.0" })
+    {
+        xdo (pointerTo (start) + " mousedown 1 " + dragTo (start + juce::Point<int> (0, 30)) + " "
+             + dragTo (start + juce::Point<int> (0, 60)) + " mouseup 1 mousemove " + juce::String (start.x) + " "
+             + juce::String (start.y) + " sleep " + pause + " click --repeat 2 --delay 80 1");
+        EXPECT_TRUE (eventually ([this] { return param ("mix") == 1.0f; })) << pause << " s after the drag: " << param ("mix");
+
+        // Well apart from the next drag's press.
+        settle (900);
+    }
 
     quit();
 }

@@ -153,10 +153,12 @@ TEST (Binding, DoubleClickResetsThroughTheSlidersNotification)
 TEST (Binding, ADoubleClickResetsRightAfterADragFromTheSameSpot)
 {
     // The framework counts the press of a drag among the clicks that follow
-    // it at the same spot: a double-click then comes as presses 2 and 3.
+    // it at the same spot, and not always: it gives the presses of a
+    // double-click 0.4 to 0.8 s after a drag's press the counts 1 and 3.
+    // The parameter counts the clicks by their times itself.
     struct Press
     {
-        int clicks;
+        int atMs;
         bool dragged;
     };
 
@@ -168,11 +170,14 @@ TEST (Binding, ADoubleClickResetsRightAfterADragFromTheSameSpot)
     };
 
     const Case cases[] = {
-        { "a double-click", { { 1, false }, { 2, false } }, true },
-        { "a drag, then a double-click", { { 1, true }, { 2, false }, { 3, false } }, true },
-        { "a drag, then one click", { { 1, true }, { 2, false } }, false },
-        { "a drag, then a double-click, all counted anew", { { 1, true }, { 1, false }, { 2, false } }, true },
+        { "a double-click", { { 0, false }, { 100, false } }, true },
+        { "a drag, then a double-click at once", { { 0, true }, { 300, false }, { 380, false } }, true },
+        { "a drag, then a double-click 0.6 s after its press", { { 0, true }, { 600, false }, { 680, false } }, true },
+        { "a drag, then a double-click a second later", { { 0, true }, { 1300, false }, { 1380, false } }, true },
+        { "a drag, then one click", { { 0, true }, { 300, false } }, false },
     };
+
+    const auto start = juce::Time::getCurrentTime();
 
     for (const auto& c : cases)
     {
@@ -187,8 +192,9 @@ TEST (Binding, ADoubleClickResetsRightAfterADragFromTheSameSpot)
         for (const auto& press : c.presses)
         {
             const juce::Point<float> at (10.0f, 10.0f);
-            fade.mouseDown (mouseEventFor (knob, at, juce::ModifierKeys::leftButtonModifier, press.clicks, at));
-            fade.mouseUp (mouseEventFor (knob, press.dragged ? at.translated (0.0f, 40.0f) : at, {}, press.clicks, at, nullptr, press.dragged));
+            const auto time = start + juce::RelativeTime::milliseconds (press.atMs);
+            fade.mouseDown (mouseEventFor (knob, at, juce::ModifierKeys::leftButtonModifier, 1, at, nullptr, false, time));
+            fade.mouseUp (mouseEventFor (knob, press.dragged ? at.translated (0.0f, 40.0f) : at, {}, 1, at, nullptr, press.dragged, time));
         }
 
         runMessageLoop();

@@ -8,9 +8,9 @@
 inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position,
                                        juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
                                        int clicks = 1, juce::Point<float> downPosition = {},
-                                       juce::Component* originator = nullptr, bool wasDragged = false)
+                                       juce::Component* originator = nullptr, bool wasDragged = false,
+                                       juce::Time now = juce::Time::getCurrentTime())
 {
-    const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,

@@ -1,6 +1,5 @@
 #include "ServerPointer.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -36,22 +35,4 @@ std::optional<ServerPointer> queryServerPointer()
 
     constexpr unsigned int buttons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
     return ServerPointer { x, y, (mask & buttons) != 0 };
-}
-
-bool sendPropertyEventTo (unsigned long window)
-{
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    // The window may be gone by now: its BadWindow error is let pass, where
-    // Xlib's default handler would end the process.
-    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    const auto property = XInternAtom (display.get(), "CORVANE_TEST_WAKE", False);
-    const unsigned char value = 1;
-    XChangeProperty (display.get(), (Window) window, property, XA_INTEGER, 8, PropModeReplace, &value, 1);
-    XSync (display.get(), False);
-    XSetErrorHandler (previousHandler);
-    return true;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // The X server's side of the window tests' input, read over a connection of
-// its own: the pointer as the server has it, and a way to make the server
-// send the test program an event.
+// its own: the pointer as the server has it.
 
 #include <optional>
 
@@ -17,8 +16,3 @@ struct ServerPointer
 
 /** The pointer now; nothing when no X server can be reached. */
 std::optional<ServerPointer> queryServerPointer();
-
-/** Makes the X server send an event (a PropertyNotify) to the client that
-    owns this window, by replacing a property of the window's own that
-    nothing reads. Returns false when no X server can be reached. */
-bool sendPropertyEventTo (unsigned long window);

@@ -34,27 +34,6 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** Makes JUCE handle the input that waits in Xlib's queue. Xlib reads what
-    the server has sent whenever it waits for a reply; JUCE looks at that
-    queue only when the connection has something new to read. Input read
-    during a round trip made outside JUCE's event handler (a repaint, a
-    pointer query) so waits for the next event, for good when it was the last
-    input. A property event sent to one of the program's windows is such a
-    next event and changes nothing. */
-void wakeEventHandler()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-    {
-        if (auto* peer = desktop.getComponent (i)->getPeer())
-        {
-            sendPropertyEventTo ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
-            return;
-        }
-    }
-}
-
 /** Runs a script of input events on another thread while this thread keeps
     the message loop turning (a modal menu may run inside it meanwhile), then
     waits for the last events to arrive. */
@@ -81,20 +60,15 @@ void runInput (const std::function<void()>& script)
     };
 
     while (! caughtUp() && juce::Time::getMillisecondCounter() < deadline)
-    {
-        wakeEventHandler();
         pump (50);
-    }
 
     // Then what handling them posted (a slider's asynchronous notification,
     // the parameter's control update it leads to, a repaint) runs before a
-    // message posted after it; three rounds cover such chains. Each round
-    // first wakes the event handler, for the last clicks of a double-click
-    // (which leave the pointer as it was) and for what reached Xlib's queue
-    // in the round before.
+    // message posted after it; three rounds cover such chains. Input that
+    // Xlib read during a round trip reaches the controls without any further
+    // event: the knobs' shared QueuedInputPump hands it on.
     for (int round = 0; round < 3; ++round)
     {
-        wakeEventHandler();
         auto reached = std::make_shared<std::atomic<bool>> (false);
         juce::MessageManager::callAsync ([reached] { *reached = true; });
 
