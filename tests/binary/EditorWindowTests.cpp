@@ -322,6 +322,8 @@ TEST_F (EditorWindow, OpensWithALoadedState)
         CorvaneLoopAudioProcessor processor;
         parameterNamed (processor, "Dry/Wet")->setValueNotifyingHost (0.3f);
         parameterNamed (processor, "Loop")->setValueNotifyingHost (0.6f);
+        processor.lastEditorWidth = 626; // saved with its window at half size
+        processor.lastEditorHeight = 435;
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         ASSERT_TRUE (chunk.replaceWithData (state.getData(), state.getSize()));
@@ -330,6 +332,8 @@ TEST_F (EditorWindow, OpensWithALoadedState)
     open ({ "--load-state", chunk.getFullPathName() });
     EXPECT_FLOAT_EQ (param ("mix"), 0.3f);
     EXPECT_FLOAT_EQ (param ("loop"), 0.6f);
+    EXPECT_EQ (editor.getWidth(), 626) << "a reopened project's window opens at its saved size, not the user's";
+    EXPECT_EQ (editor.getHeight(), 435);
     quit();
 }
 
