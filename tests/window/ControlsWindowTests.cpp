@@ -9,6 +9,7 @@
 #include "support/HostView.h"
 #include "support/ImageTestHelpers.h"
 #include "support/ServerPointer.h"
+#include "support/XlibQueue.h"
 #include "support/XdotoolInput.h"
 #include "ostrel/controls/Knob.h"
 #include "ostrel/controls/PopupDisplayComponent.h"
@@ -244,6 +245,27 @@ TEST_F (WindowTest, DoubleClickResetsTheKnob)
     EXPECT_EQ (mix.getValue(), 1.0f) << "back to the default, fully wet";
     EXPECT_EQ (window->mixKnob.getValue(), 1.0);
     EXPECT_EQ (window->dspValues[MIX].back(), 1.0f);
+}
+
+TEST_F (WindowTest, ClicksWaitingInXlibsQueueAreHandledWithoutAnotherEvent)
+{
+    auto& mix = window->parameter (MIX);
+    mix.setValue (0.3f);
+    pump (100);
+
+    // A double-click reaches the program's socket while the message thread
+    // is busy; then a round trip outside JUCE's handler reads it into Xlib's
+    // queue, and the socket has nothing more to say. No other event follows.
+    xdo (pointerTo (window->centreOf (window->mixKnob)) + " click --repeat 2 --delay 80 1");
+    juce::Thread::sleep (300);
+    EXPECT_GE (pullInputIntoXlibsQueue(), 4) << "two presses and two releases wait in Xlib's queue";
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+    while (mix.getValue() != 1.0f && juce::Time::getMillisecondCounter() < deadline)
+        pump (10);
+
+    EXPECT_EQ (mix.getValue(), 1.0f) << "the double-click reset the knob";
 }
 
 TEST_F (WindowTest, RightAndCtrlClicksMoveNoKnobAndOpenNoMenu)
