@@ -675,7 +675,8 @@ TEST_F (EditorWindow, DamagedSkinFilesLoadAsMissing)
     const auto skin = ostrel::PlatformFolders::userData().getChildFile ("OstrelVST/Reverse/Skin");
     const juce::StringArray slots { "background.png", "big knob/knob_big_on.png", "fade knob/Fade_Knob_small.png",
                                     "big button/big_button.png", "bars buttons/1-8/off.png", "bars buttons/1-8/on.png",
-                                    "bars buttons/1-8/hover.png", "bars buttons/1-4/off.png", "bars buttons/1-4/on.png" };
+                                    "bars buttons/1-8/hover.png", "bars buttons/1-4/off.png", "bars buttons/1-4/on.png",
+                                    "bars buttons/1-4/hover.png" };
     const auto damages = damaged::allDamages();
     ASSERT_LE (damages.size(), (size_t) slots.size());
 
