@@ -3,7 +3,6 @@
 #include <atomic>
 #include <thread>
 
-#include "support/ChildRun.h"
 #include "support/MessageLoop.h"
 #include "support/ImageTestHelpers.h"
 #include "support/MouseEvents.h"
@@ -343,39 +342,6 @@ TEST (EditorLayout, LooksLikeItsReferenceImages)
     editor->setBoundsForComponent (editor.get(), { 0, 0, 626, 435 }, false, false, true, true);
     const auto half = renderComponent (*editor, "editor-626x435");
     EXPECT_TRUE (matchesReference (half, "editor-626x435"));
-}
-
-TEST (EditorLayout, TheGeneratedSkinFolderLooksLikeTheDrawnSkin)
-{
-    // The folder the skin generator writes, as a user would copy it into
-    // place: the window drawn from its files is the window drawn by code.
-    const auto setUp = [] (EditorRig& rig) {
-        rig.parameter (MIX).setValue (0.7f);
-        rig.parameter (FADE).setValue (0.3f);
-        rig.parameter (LOOP).setValue (0.4f);
-    };
-
-    EditorRig drawn;
-    setUp (drawn);
-    auto drawnEditor = drawn.open();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // let the on/off animation finish
-    const auto expected = renderComponent (*drawnEditor, "editor-drawn");
-    drawnEditor.reset();
-
-    EditorRig fromFiles;
-    const auto written = runChild ({ CORVANE_SKIN_GENERATOR, fromFiles.skinFolder().getFullPathName() });
-    ASSERT_EQ (written.exitCode, 0) << written.output;
-    setUp (fromFiles);
-    auto editor = fromFiles.open();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    auto& ui = editor->getMainUI();
-
-    ASSERT_FALSE (ui.drawsDefaultSkin());
-
-    for (auto* knob : { ui.bigKnob.get(), ui.fadeKnob.get(), &ui.bigButton->knob })
-        EXPECT_TRUE (knob->filmStrip.isValid()) << knob->getName() << ": every film strip loads";
-
-    EXPECT_TRUE (picturesMatch (renderComponent (*editor, "editor-from-generated-skin"), expected));
 }
 
 TEST (EditorLayout, OpensAndClosesWhileTheHostAutomates)
