@@ -84,7 +84,8 @@ bool ClapPlugin::parameterInfo (uint32_t index, clap_param_info_t* info) const n
     copyText (p->getName ((int) CLAP_NAME_SIZE), info->name, CLAP_NAME_SIZE);
     info->min_value = plainFromNormalised (index, 0.0f);
     info->max_value = plainFromNormalised (index, 1.0f);
-    info->default_value = plainFromNormalised (index, p->getDefaultValue());
+    const double defaultValue = plainFromNormalised (index, p->getDefaultValue());
+    info->default_value = p->isDiscrete() ? ostrel::roundHalfEven (defaultValue) : defaultValue;
     return true;
 }
 
