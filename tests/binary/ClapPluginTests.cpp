@@ -294,3 +294,27 @@ TEST_F (PluginBinary, ClapListsAndLoadsTheFactoryPresets)
         }
     }
 }
+
+TEST_F (PluginBinary, ClapIsFoundByQtractorsScanner)
+{
+    // The scanner Qtractor runs on each plug-in file: a type and a path on
+    // its standard input, a |-separated line per plug-in back (name, audio
+    // ins:outs, MIDI ins:outs, parameters...).
+    const juce::File scanner ("/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan");
+
+    if (! scanner.existsAsFile())
+        GTEST_SKIP() << "qtractor is not installed";
+
+    const auto request = folder.getChildFile ("scan.txt");
+    request.replaceWithText ("CLAP:" + clapPlugin + "\n");
+    const auto result = run ({ "sh", "-c", "\"$0\" < \"$1\"", scanner.getFullPathName(), request.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto fields = juce::StringArray::fromTokens (result.output.trim(), "|", "");
+    ASSERT_GE (fields.size(), 5) << result.output;
+    EXPECT_EQ (fields[0], "CLAP");
+    EXPECT_EQ (fields[1], "Corvane Reverse");
+    EXPECT_EQ (fields[2], "2:2") << "two audio inputs and two outputs";
+    EXPECT_EQ (fields[3], "0:0") << "no MIDI";
+    EXPECT_EQ (fields[4], "4:0") << "four parameters";
+}
