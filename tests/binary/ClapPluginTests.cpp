@@ -318,3 +318,25 @@ TEST_F (PluginBinary, ClapIsFoundByQtractorsScanner)
     EXPECT_EQ (fields[3], "0:0") << "no MIDI";
     EXPECT_EQ (fields[4], "4:0") << "four parameters";
 }
+
+TEST_F (PluginBinary, ClapSurvivesAHostThatGetsEverythingWrong)
+{
+    // Null pointers, events past the block, out of order, too short or
+    // non-finite, blocks past the announced size, missing buffers, streams
+    // that fail or never end: each case must be refused or survived, with
+    // nothing written outside the buffers (ClapHostAbuse.cpp).
+    const auto result = run ({ clapHost, "abuse", clapPlugin });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    int cases = 0;
+
+    for (const auto& [key, value] : keyValues (result.output))
+        if (key.startsWith ("case."))
+        {
+            ++cases;
+            EXPECT_EQ (value, "1") << key;
+        }
+
+    EXPECT_GE (cases, 30) << result.output;
+    EXPECT_EQ (keyValues (result.output)["wrongThreadCalls"], "0");
+}

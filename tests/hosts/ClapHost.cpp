@@ -14,6 +14,7 @@
 //   corvane-clap-host presets PLUGIN.clap
 //   corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK
 //       | --save-state CHUNK | --stream-bytes N]...
+//   corvane-clap-host abuse PLUGIN.clap
 //
 // Parameter values on the command line are normalised (0..1), as for the
 // other hosts; the host maps them into each parameter's own range. Unlike
@@ -29,7 +30,9 @@
 // loads each with preset-load and prints what the parameters became. state
 // runs its steps in order (--stream-bytes limits how many bytes each stream
 // call moves from then on) and prints load.N=1|0 for each load, then the
-// parameters.
+// parameters. abuse makes the calls a careless host could make (null
+// pointers, events out of range, broken streams, oversized blocks) and prints
+// case.NAME=1 for each the plug-in survived sanely (ClapHostAbuse.cpp).
 //
 // Exit codes: 0 success, 1 the plug-in could not be loaded or used,
 // 2 bad arguments or unreadable/unwritable files.
@@ -51,7 +54,8 @@ void printUsage()
                   "                         [--load-state CHUNK] [--save-state CHUNK] [--count-allocations 1|0]\n"
                   "       corvane-clap-host param PLUGIN.clap (INDEX=VALUE | INDEX:TEXT)...\n"
                   "       corvane-clap-host presets PLUGIN.clap\n"
-                  "       corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK | --save-state CHUNK | --stream-bytes N]...\n");
+                  "       corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK | --save-state CHUNK | --stream-bytes N]...\n"
+                  "       corvane-clap-host abuse PLUGIN.clap\n");
 }
 } // namespace
 
@@ -65,6 +69,7 @@ int main (int argc, char** argv)
         { "param", parameters },
         { "presets", presets },
         { "state", state },
+        { "abuse", abuse },
     };
 
     if (argc >= 3)

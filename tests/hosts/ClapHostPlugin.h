@@ -118,4 +118,5 @@ int render (int argc, char** argv);
 int parameters (int argc, char** argv);
 int presets (int argc, char** argv);
 int state (int argc, char** argv);
+int abuse (int argc, char** argv);
 } // namespace claphost
