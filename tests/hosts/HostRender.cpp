@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -85,11 +87,19 @@ void interleave (const float* left, const float* right, int count, std::vector<f
     }
 }
 
+void printProcessingTime (std::chrono::steady_clock::duration taken)
+{
+    if (const char* timing = std::getenv ("CORVANE_HOST_TIMING"); timing != nullptr && std::strcmp (timing, "1") == 0)
+        std::printf ("processSeconds=%.6f\n", std::chrono::duration<double> (taken).count());
+}
+
 void runBlocks (bool countAllocations, const std::function<void()>& blocks)
 {
     if (! countAllocations)
     {
+        const auto start = std::chrono::steady_clock::now();
         blocks();
+        printProcessingTime (std::chrono::steady_clock::now() - start);
         return;
     }
 

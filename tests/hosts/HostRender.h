@@ -7,6 +7,7 @@
 
 #include "HostOptions.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,9 +36,14 @@ void deinterleave (const std::vector<float>& interleaved, long long first, int c
 /** Two channels written back into interleaved stereo from frame `first` on. */
 void interleave (const float* left, const float* right, int count, std::vector<float>& interleaved, long long first);
 
+/** With CORVANE_HOST_TIMING=1 in the environment, prints processSeconds=S:
+    how long the blocks took (for benchmarks/host-formats.sh). */
+void printProcessingTime (std::chrono::steady_clock::duration taken);
+
 /** Runs the blocks: on this thread, or with `countAllocations` on a thread of
     its own, as a host's audio thread, then prints audioThreadAllocations=N and
     audioThreadFrees=N for what that thread counted (the body switches the
-    counting on and off around what it counts). */
+    counting on and off around what it counts). Timed as printProcessingTime
+    says when it runs on this thread. */
 void runBlocks (bool countAllocations, const std::function<void()>& blocks);
 } // namespace hostrender
