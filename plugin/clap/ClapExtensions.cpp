@@ -77,6 +77,43 @@ const clap_plugin_render_t render {
         return true;
     },
 };
+//==============================================================================
+// The window: X11, embedded in the host's window, never floating.
+ClapEditor* windowOf (const clap_plugin_t* p)
+{
+    auto* s = instanceOf (p);
+    return s != nullptr ? s->editorWindow() : nullptr;
+}
+
+bool embeddedX11 (const char* api, bool floating) { return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0 && ! floating; }
+
+const clap_plugin_gui_t gui {
+    [] (const clap_plugin_t* p, const char* api, bool floating) { return instanceOf (p) != nullptr && embeddedX11 (api, floating); },
+    [] (const clap_plugin_t* p, const char** api, bool* floating) {
+        if (instanceOf (p) == nullptr || api == nullptr || floating == nullptr)
+            return false;
+
+        *api = CLAP_WINDOW_API_X11;
+        *floating = false;
+        return true;
+    },
+    [] (const clap_plugin_t* p, const char* api, bool floating) { return instanceOf (p) != nullptr && instanceOf (p)->createEditor (api, floating); },
+    [] (const clap_plugin_t* p) {
+        if (auto* s = instanceOf (p))
+            s->destroyEditor();
+    },
+    [] (const clap_plugin_t* p, double scale) { return windowOf (p) != nullptr && windowOf (p)->setScale (scale); },
+    [] (const clap_plugin_t* p, uint32_t* w, uint32_t* h) { return windowOf (p) != nullptr && windowOf (p)->getSize (w, h); },
+    [] (const clap_plugin_t* p) { return windowOf (p) != nullptr && windowOf (p)->canResize(); },
+    [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints) { return windowOf (p) != nullptr && windowOf (p)->getResizeHints (hints); },
+    [] (const clap_plugin_t* p, uint32_t* w, uint32_t* h) { return windowOf (p) != nullptr && windowOf (p)->adjustSize (w, h); },
+    [] (const clap_plugin_t* p, uint32_t w, uint32_t h) { return windowOf (p) != nullptr && windowOf (p)->setSize (w, h); },
+    [] (const clap_plugin_t* p, const clap_window_t* window) { return windowOf (p) != nullptr && windowOf (p)->setParent (window); },
+    [] (const clap_plugin_t*, const clap_window_t*) { return false; },
+    [] (const clap_plugin_t*, const char*) {},
+    [] (const clap_plugin_t* p) { return windowOf (p) != nullptr && windowOf (p)->show(); },
+    [] (const clap_plugin_t* p) { return windowOf (p) != nullptr && windowOf (p)->hide(); },
+};
 } // namespace
 
 const void* findExtension (const char* id) noexcept
@@ -88,6 +125,7 @@ const void* findExtension (const char* id) noexcept
         { CLAP_EXT_LATENCY, &latency },
         { CLAP_EXT_TAIL, &tail },
         { CLAP_EXT_RENDER, &render },
+        { CLAP_EXT_GUI, &gui },
         { CLAP_EXT_PRESET_LOAD, &presetLoad },
         { CLAP_EXT_PRESET_LOAD_COMPAT, &presetLoad },
     };

@@ -66,6 +66,7 @@ ClapPlugin::ClapPlugin (const clap_host_t* h) : host (h)
 
 ClapPlugin::~ClapPlugin()
 {
+    editor.reset();
     const juce::MessageManagerLock lock;
     processor->removeListener (this);
 
@@ -164,5 +165,29 @@ void ClapPlugin::tellHostValuesChanged()
 
     if (hostState != nullptr && hostState->mark_dirty != nullptr && isMainThread())
         hostState->mark_dirty (host);
+}
+} // namespace corvaneclap
+
+namespace corvaneclap
+{
+bool ClapPlugin::createEditor (const char* api, bool floating)
+{
+    jassert (isMainThread());
+
+    if (editor != nullptr || floating || api == nullptr || std::strcmp (api, CLAP_WINDOW_API_X11) != 0)
+        return false;
+
+    editor = std::make_unique<ClapEditor> (*processor, host);
+
+    if (! editor->exists())
+        editor.reset();
+
+    return editor != nullptr;
+}
+
+void ClapPlugin::destroyEditor()
+{
+    jassert (isMainThread());
+    editor.reset();
 }
 } // namespace corvaneclap

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ClapAbi.h"
+#include "ClapEditor.h"
 #include "ClapMessageThread.h"
 #include "ClapOutputQueue.h"
 #include "ClapPlayHead.h"
@@ -58,6 +59,13 @@ public:
     bool loadState (const clap_istream_t* stream);
     bool loadPreset (uint32_t locationKind, const char* location, const char* loadKey);
 
+    //==============================================================================
+    // The window (gui extension): created and destroyed here, the rest of
+    // the calls go to it while it exists.
+    bool createEditor (const char* api, bool floating);
+    void destroyEditor();
+    ClapEditor* editorWindow() const noexcept { return editor.get(); }
+
     bool isActive() const noexcept { return active; }
     juce::AudioProcessor& getProcessor() noexcept { return *processor; }
 
@@ -95,6 +103,8 @@ private:
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_thread_check_t* hostThreadCheck = nullptr;
     const clap_host_state_t* hostState = nullptr;
+
+    std::unique_ptr<ClapEditor> editor;
 
     ClapPlayHead playHead;
     juce::MidiBuffer noMidi;

@@ -340,3 +340,47 @@ TEST_F (PluginBinary, ClapSurvivesAHostThatGetsEverythingWrong)
     EXPECT_GE (cases, 30) << result.output;
     EXPECT_EQ (keyValues (result.output)["wrongThreadCalls"], "0");
 }
+
+TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+    for (const int scale : { 1, 2 })
+    {
+        const auto result = run ({ clapHost, "gui", clapPlugin, "--scale", juce::String (scale) });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        auto values = keyValues (result.output);
+        const auto screen = [scale] (int w, int h) { return juce::String (w * scale) + "x" + juce::String (h * scale); };
+
+        const std::pair<const char*, juce::String> expected[] = {
+            { "api.x11", "1" },
+            { "api.x11Floating", "0" },
+            { "created", "1" },
+            { "scaled", "1" },
+            { "canResize", "1" },
+            { "hints.aspect", "1" },
+            { "hints.aspectWidth", "1252" },
+            { "hints.aspectHeight", "870" },
+            // In screen pixels: a third of the full size up to the full size, times the scale.
+            { "adjust.5000x5000", screen (1252, 870) },
+            { "adjust.10x10", screen (417, 290) },
+            { "parented", "1" },
+            { "embedded.children", "1" },
+            { "embedded.childViewable", "1" },
+            { "setSize", "1" },
+            { "sizeAfter", screen (626, 435) },
+            { "resized.childWidth", juce::String (626 * scale) },
+            { "resized.childHeight", juce::String (435 * scale) },
+            { "destroyed.children", "0" },
+            { "wrongThreadCalls", "0" },
+        };
+
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ (values[key], value) << "scale " << scale << ": " << key;
+
+        // The window inside the host's is as large as the plug-in says.
+        EXPECT_EQ (values["embedded.childWidth"], values["width"]) << scale;
+        EXPECT_EQ (values["embedded.childHeight"], values["height"]) << scale;
+    }
+}

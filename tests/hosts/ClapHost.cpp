@@ -15,6 +15,7 @@
 //   corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK
 //       | --save-state CHUNK | --stream-bytes N]...
 //   corvane-clap-host abuse PLUGIN.clap
+//   corvane-clap-host gui PLUGIN.clap [--scale S]
 //
 // Parameter values on the command line are normalised (0..1), as for the
 // other hosts; the host maps them into each parameter's own range. Unlike
@@ -32,7 +33,9 @@
 // call moves from then on) and prints load.N=1|0 for each load, then the
 // parameters. abuse makes the calls a careless host could make (null
 // pointers, events out of range, broken streams, oversized blocks) and prints
-// case.NAME=1 for each the plug-in survived sanely (ClapHostAbuse.cpp).
+// case.NAME=1 for each the plug-in survived sanely (ClapHostAbuse.cpp). gui
+// embeds the plug-in's window in a window of its own on $DISPLAY and prints
+// what the plug-in and the X server report of it (ClapHostGui.cpp).
 //
 // Exit codes: 0 success, 1 the plug-in could not be loaded or used,
 // 2 bad arguments or unreadable/unwritable files.
@@ -55,7 +58,8 @@ void printUsage()
                   "       corvane-clap-host param PLUGIN.clap (INDEX=VALUE | INDEX:TEXT)...\n"
                   "       corvane-clap-host presets PLUGIN.clap\n"
                   "       corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK | --save-state CHUNK | --stream-bytes N]...\n"
-                  "       corvane-clap-host abuse PLUGIN.clap\n");
+                  "       corvane-clap-host abuse PLUGIN.clap\n"
+                  "       corvane-clap-host gui PLUGIN.clap [--scale S]\n");
 }
 } // namespace
 
@@ -70,6 +74,7 @@ int main (int argc, char** argv)
         { "presets", presets },
         { "state", state },
         { "abuse", abuse },
+        { "gui", gui },
     };
 
     if (argc >= 3)

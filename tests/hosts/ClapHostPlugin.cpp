@@ -51,6 +51,19 @@ const clap_host_preset_load_t hostPresetLoad {
     [] (const clap_host_t* h, uint32_t, const char*, const char*) { ++hostOf (h).presetsLoaded; },
 };
 
+const clap_host_gui_t hostGui {
+    [] (const clap_host_t*) {},
+    [] (const clap_host_t* h, uint32_t width, uint32_t height) {
+        ++hostOf (h).resizeRequests;
+        hostOf (h).requestedWidth = (int) width;
+        hostOf (h).requestedHeight = (int) height;
+        return true;
+    },
+    [] (const clap_host_t*) { return false; },
+    [] (const clap_host_t*) { return false; },
+    [] (const clap_host_t*, bool) {},
+};
+
 const void* hostExtension (const clap_host_t*, const char* id)
 {
     const std::pair<const char*, const void*> extensions[] = {
@@ -59,6 +72,7 @@ const void* hostExtension (const clap_host_t*, const char* id)
         { CLAP_EXT_STATE, &hostState },
         { CLAP_EXT_LATENCY, &hostLatency },
         { CLAP_EXT_PRESET_LOAD, &hostPresetLoad },
+        { CLAP_EXT_GUI, &hostGui },
     };
 
     for (const auto& [name, record] : extensions)

@@ -36,6 +36,7 @@ struct HostSide
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<std::thread::id> audioThread { std::this_thread::get_id() };
     std::atomic<int> flushRequests { 0 }, rescans { 0 }, dirtyMarks { 0 }, presetErrors { 0 }, presetsLoaded { 0 };
+    std::atomic<int> resizeRequests { 0 }, requestedWidth { 0 }, requestedHeight { 0 };
     /** Calls the plug-in made from a thread CLAP does not allow for them. */
     std::atomic<int> wrongThreadCalls { 0 };
 };
@@ -119,4 +120,5 @@ int parameters (int argc, char** argv);
 int presets (int argc, char** argv);
 int state (int argc, char** argv);
 int abuse (int argc, char** argv);
+int gui (int argc, char** argv);
 } // namespace claphost
