@@ -114,6 +114,20 @@ const clap_plugin_gui_t gui {
     [] (const clap_plugin_t* p) { return windowOf (p) != nullptr && windowOf (p)->show(); },
     [] (const clap_plugin_t* p) { return windowOf (p) != nullptr && windowOf (p)->hide(); },
 };
+// The host's calls that run JUCE's messages while a window is open.
+const clap_plugin_timer_support_t timerSupport {
+    [] (const clap_plugin_t* p, clap_id id) {
+        if (auto* s = instanceOf (p); s != nullptr && s->hostEventLoop() != nullptr)
+            s->hostEventLoop()->onTimer (id);
+    },
+};
+
+const clap_plugin_posix_fd_support_t fdSupport {
+    [] (const clap_plugin_t* p, int fd, uint32_t) {
+        if (auto* s = instanceOf (p); s != nullptr && s->hostEventLoop() != nullptr)
+            s->hostEventLoop()->onFd (fd);
+    },
+};
 } // namespace
 
 const void* findExtension (const char* id) noexcept
@@ -126,6 +140,8 @@ const void* findExtension (const char* id) noexcept
         { CLAP_EXT_TAIL, &tail },
         { CLAP_EXT_RENDER, &render },
         { CLAP_EXT_GUI, &gui },
+        { CLAP_EXT_TIMER_SUPPORT, &timerSupport },
+        { CLAP_EXT_POSIX_FD_SUPPORT, &fdSupport },
         { CLAP_EXT_PRESET_LOAD, &presetLoad },
         { CLAP_EXT_PRESET_LOAD_COMPAT, &presetLoad },
     };

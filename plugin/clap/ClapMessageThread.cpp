@@ -11,6 +11,20 @@ namespace corvaneclap
 {
 ClapMessageThread::ClapMessageThread() : juce::Thread ("Corvane CLAP messages")
 {
+    start();
+}
+
+ClapMessageThread::~ClapMessageThread()
+{
+    stop();
+}
+
+void ClapMessageThread::start()
+{
+    if (isThreadRunning())
+        return;
+
+    started.reset();
     startThread (juce::Thread::Priority::normal);
 
     // The instance that asked for the loop goes on to create JUCE objects
@@ -18,7 +32,7 @@ ClapMessageThread::ClapMessageThread() : juce::Thread ("Corvane CLAP messages")
     started.wait (10000);
 }
 
-ClapMessageThread::~ClapMessageThread()
+void ClapMessageThread::stop()
 {
     signalThreadShouldExit();
     stopThread (-1);

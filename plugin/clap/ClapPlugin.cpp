@@ -66,7 +66,7 @@ ClapPlugin::ClapPlugin (const clap_host_t* h) : host (h)
 
 ClapPlugin::~ClapPlugin()
 {
-    editor.reset();
+    destroyEditor();
     const juce::MessageManagerLock lock;
     processor->removeListener (this);
 
@@ -177,10 +177,13 @@ bool ClapPlugin::createEditor (const char* api, bool floating)
     if (editor != nullptr || floating || api == nullptr || std::strcmp (api, CLAP_WINDOW_API_X11) != 0)
         return false;
 
+    // The host's loop first, so that the window is made on the thread that
+    // will run its messages.
+    hostLoop = std::make_unique<ClapHostEventLoop> (host);
     editor = std::make_unique<ClapEditor> (*processor, host);
 
     if (! editor->exists())
-        editor.reset();
+        destroyEditor();
 
     return editor != nullptr;
 }
@@ -189,5 +192,6 @@ void ClapPlugin::destroyEditor()
 {
     jassert (isMainThread());
     editor.reset();
+    hostLoop.reset();
 }
 } // namespace corvaneclap

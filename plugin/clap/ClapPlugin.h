@@ -8,6 +8,7 @@
 
 #include "ClapAbi.h"
 #include "ClapEditor.h"
+#include "ClapHostEventLoop.h"
 #include "ClapMessageThread.h"
 #include "ClapOutputQueue.h"
 #include "ClapPlayHead.h"
@@ -66,6 +67,9 @@ public:
     void destroyEditor();
     ClapEditor* editorWindow() const noexcept { return editor.get(); }
 
+    /** The host's loop running JUCE's messages while the window is open, if the host offers one. */
+    ClapHostEventLoop* hostEventLoop() const noexcept { return hostLoop.get(); }
+
     bool isActive() const noexcept { return active; }
     juce::AudioProcessor& getProcessor() noexcept { return *processor; }
 
@@ -104,6 +108,7 @@ private:
     const clap_host_thread_check_t* hostThreadCheck = nullptr;
     const clap_host_state_t* hostState = nullptr;
 
+    std::unique_ptr<ClapHostEventLoop> hostLoop;
     std::unique_ptr<ClapEditor> editor;
 
     ClapPlayHead playHead;

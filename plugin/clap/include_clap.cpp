@@ -2,6 +2,7 @@
 
 #include "ClapPlayHead.cpp"
 #include "ClapMessageThread.cpp"
+#include "ClapHostEventLoop.cpp"
 #include "ClapEditor.cpp"
 #include "ClapPlugin.cpp"
 #include "ClapParameters.cpp"

@@ -346,9 +346,12 @@ TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no display";
 
-    for (const int scale : { 1, 2 })
+    // At scale 1 JUCE's messages run on the plug-in's own thread; at scale 2
+    // the host offers its event loop (timer-support, posix-fd-support) and
+    // runs them on its main thread.
+    for (const auto& [scale, hostLoop] : { std::pair (1, false), std::pair (2, true) })
     {
-        const auto result = run ({ clapHost, "gui", clapPlugin, "--scale", juce::String (scale) });
+        const auto result = run ({ clapHost, "gui", clapPlugin, "--scale", juce::String (scale), "--host-loop", hostLoop ? "1" : "0" });
         ASSERT_EQ (result.exitCode, 0) << result.output;
         auto values = keyValues (result.output);
         const auto screen = [scale] (int w, int h) { return juce::String (w * scale) + "x" + juce::String (h * scale); };
@@ -379,8 +382,17 @@ TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
         for (const auto& [key, value] : expected)
             EXPECT_EQ (values[key], value) << "scale " << scale << ": " << key;
 
-        // The window inside the host's is as large as the plug-in says.
+        // The window inside the host's is as large as the plug-in says, and drawn.
         EXPECT_EQ (values["embedded.childWidth"], values["width"]) << scale;
         EXPECT_EQ (values["embedded.childHeight"], values["height"]) << scale;
+        EXPECT_GE (values["shot.colours"].getIntValue(), 100) << scale;
+
+        // The host's loop holds JUCE's descriptors and one timer while the
+        // window is open, and nothing once it is gone.
+        EXPECT_EQ (values["loop.timers"], hostLoop ? "1" : "0") << scale;
+        EXPECT_EQ (values["loop.fds"].getIntValue() > 0, hostLoop) << scale;
+        EXPECT_EQ (values["loop.timerCalls"].getIntValue() > 0, hostLoop) << scale;
+        EXPECT_EQ (values["loop.fdsAfter"], "0") << scale;
+        EXPECT_EQ (values["loop.timersAfter"], "0") << scale;
     }
 }

@@ -4,23 +4,36 @@
 // and destroying it again.
 
 #include "ClapHostPlugin.h"
+#include "ScreenCapture.h"
 
-#include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace claphost
 {
 namespace
 {
-// Lets the X server and the plug-in's message thread catch up.
-void pump (Display* display, int milliseconds)
+// What the host's loop did for the plug-in.
+struct LoopCalls
+{
+    int timers = 0, fds = 0;
+};
+
+// Lets the X server and the plug-in catch up: with the host's event loop
+// offered, this thread polls the plug-in's descriptors and calls its timers
+// (every 10 ms, whatever periods it asked for), as a host's main loop does.
+void pump (Display* display, int milliseconds, LoadedClap& clap, LoopCalls& calls)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    const auto* timer = clap.extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+    const auto* fdSupport = clap.extension<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
 
     while (std::chrono::steady_clock::now() < end)
     {
@@ -30,7 +43,33 @@ void pump (Display* display, int milliseconds)
             XNextEvent (display, &event);
         }
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (! clap.host.offersEventLoop || timer == nullptr || fdSupport == nullptr)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            continue;
+        }
+
+        std::vector<pollfd> watched;
+
+        for (const auto& [fd, flags] : clap.host.fds)
+            watched.push_back ({ fd, (short) (POLLIN | POLLERR), 0 });
+
+        poll (watched.data(), (nfds_t) watched.size(), 10);
+
+        for (const auto& w : watched)
+            if ((w.revents & (POLLIN | POLLERR | POLLHUP)) != 0 && clap.host.fds.count (w.fd) == 1)
+            {
+                ++calls.fds;
+                fdSupport->on_fd (clap.plugin, w.fd, (w.revents & POLLIN) != 0 ? CLAP_POSIX_FD_READ : CLAP_POSIX_FD_ERROR);
+            }
+
+        const auto due = clap.host.timers;
+
+        for (const auto& [id, period] : due)
+        {
+            ++calls.timers;
+            timer->on_timer (clap.plugin, id);
+        }
     }
 }
 
@@ -59,13 +98,21 @@ void printChild (Display* display, Window parent, const std::string& prefix)
 int gui (int argc, char** argv)
 {
     double scale = 1.0;
+    bool hostLoop = false;
 
-    if (argc == 5 && std::string (argv[3]) == "--scale")
-        scale = std::strtod (argv[4], nullptr);
-    else if (argc != 3)
+    for (int a = 3; a < argc; a += 2)
     {
-        failure ("gui takes a plug-in path and optionally --scale S");
-        return exitBadArguments;
+        const std::string option = argv[a];
+
+        if (a + 1 < argc && option == "--scale")
+            scale = std::strtod (argv[a + 1], nullptr);
+        else if (a + 1 < argc && option == "--host-loop")
+            hostLoop = std::string (argv[a + 1]) == "1";
+        else
+        {
+            failure ("gui takes a plug-in path, --scale S and --host-loop 1|0");
+            return exitBadArguments;
+        }
     }
 
     // As the other test hosts: JUCE's window code asks for window-manager
@@ -84,6 +131,8 @@ int gui (int argc, char** argv)
 
     {
         LoadedClap clap;
+        LoopCalls calls;
+        clap.host.offersEventLoop = hostLoop;
 
         if (auto error = clap.open (argv[2]); ! error.empty())
         {
@@ -136,25 +185,48 @@ int gui (int argc, char** argv)
         printInt ("parented", gui->set_parent (p, &parent));
         printInt ("shown", gui->show (p));
         XSync (display, False);
-        pump (display, 600);
+        pump (display, 600, clap, calls);
         printChild (display, window, "embedded.");
+
+        // What the screen shows there: the window drawn (many colours), not an
+        // empty one, which shows that its messages ran.
+        screencapture::Picture shot;
+        screencapture::Way way;
+        way.windowWhenOffScreen = true;
+
+        if (screencapture::capture (display, window, way, shot) == screencapture::Outcome::taken)
+        {
+            std::set<unsigned> colours;
+
+            for (std::size_t i = 0; i + 2 < shot.rgb.size() && colours.size() < 1000; i += 3)
+                colours.insert ((unsigned) shot.rgb[i] << 16 | (unsigned) shot.rgb[i + 1] << 8 | shot.rgb[i + 2]);
+
+            printInt ("shot.colours", (long long) colours.size());
+        }
 
         // The host makes it half the full size (in screen pixels at the scale).
         const auto halfWidth = (uint32_t) (626 * scale), halfHeight = (uint32_t) (435 * scale);
         printInt ("setSize", gui->set_size (p, halfWidth, halfHeight));
         XResizeWindow (display, window, halfWidth, halfHeight);
         XSync (display, False);
-        pump (display, 400);
+        pump (display, 400, clap, calls);
         gui->get_size (p, &width, &height);
         printString ("sizeAfter", std::to_string (width) + "x" + std::to_string (height));
         printChild (display, window, "resized.");
         printInt ("resizeRequests", clap.host.resizeRequests.load());
 
+        // While the window is open, the host's loop runs JUCE's messages.
+        printInt ("loop.fds", (long long) clap.host.fds.size());
+        printInt ("loop.timers", (long long) clap.host.timers.size());
+        printInt ("loop.timerCalls", calls.timers);
         printInt ("hidden", gui->hide (p));
         gui->destroy (p);
         XSync (display, False);
-        pump (display, 200);
+        pump (display, 200, clap, calls);
         printChild (display, window, "destroyed.");
+        printInt ("loop.fdsAfter", (long long) clap.host.fds.size());
+        printInt ("loop.timersAfter", (long long) clap.host.timers.size());
+        printInt ("loop.fdsEverRegistered", clap.host.fdsEverRegistered);
         printInt ("wrongThreadCalls", clap.host.wrongThreadCalls.load());
         XDestroyWindow (display, window);
     }

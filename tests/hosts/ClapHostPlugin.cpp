@@ -64,8 +64,55 @@ const clap_host_gui_t hostGui {
     [] (const clap_host_t*, bool) {},
 };
 
-const void* hostExtension (const clap_host_t*, const char* id)
+// The host's event loop for the plug-in (main thread only): the gui command
+// polls the registered descriptors and calls the timers.
+const clap_host_timer_support_t hostTimers {
+    [] (const clap_host_t* h, uint32_t period, clap_id* id) {
+        noteThread (h, onMain (h));
+        auto& self = hostOf (h);
+
+        if (id == nullptr)
+            return false;
+
+        *id = self.nextTimer++;
+        self.timers[*id] = period;
+        ++self.timersEverRegistered;
+        return true;
+    },
+    [] (const clap_host_t* h, clap_id id) {
+        noteThread (h, onMain (h));
+        return hostOf (h).timers.erase (id) == 1;
+    },
+};
+
+const clap_host_posix_fd_support_t hostFds {
+    [] (const clap_host_t* h, int fd, uint32_t flags) {
+        noteThread (h, onMain (h));
+        ++hostOf (h).fdsEverRegistered;
+        return hostOf (h).fds.emplace (fd, flags).second;
+    },
+    [] (const clap_host_t* h, int fd, uint32_t flags) {
+        noteThread (h, onMain (h));
+        auto& fds = hostOf (h).fds;
+        return fds.count (fd) == 1 && (fds[fd] = flags, true);
+    },
+    [] (const clap_host_t* h, int fd) {
+        noteThread (h, onMain (h));
+        return hostOf (h).fds.erase (fd) == 1;
+    },
+};
+
+const void* hostExtension (const clap_host_t* h, const char* id)
 {
+    if (id != nullptr && hostOf (h).offersEventLoop)
+    {
+        if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
+            return &hostTimers;
+
+        if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+            return &hostFds;
+    }
+
     const std::pair<const char*, const void*> extensions[] = {
         { CLAP_EXT_THREAD_CHECK, &threadCheck },
         { CLAP_EXT_PARAMS, &hostParams },

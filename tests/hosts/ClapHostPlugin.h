@@ -7,6 +7,7 @@
 #include "plugin/clap/ClapAbi.h"
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,15 @@ struct HostSide
     std::atomic<std::thread::id> audioThread { std::this_thread::get_id() };
     std::atomic<int> flushRequests { 0 }, rescans { 0 }, dirtyMarks { 0 }, presetErrors { 0 }, presetsLoaded { 0 };
     std::atomic<int> resizeRequests { 0 }, requestedWidth { 0 }, requestedHeight { 0 };
+    /** Whether the host offers to run the plug-in's event loop (timer-support,
+        posix-fd-support), and what the plug-in registered there: the
+        descriptors with their flags, the timers with their periods. */
+    bool offersEventLoop = false;
+    std::map<int, uint32_t> fds;
+    std::map<clap_id, uint32_t> timers;
+    clap_id nextTimer = 1;
+    int fdsEverRegistered = 0, timersEverRegistered = 0;
+
     /** Calls the plug-in made from a thread CLAP does not allow for them. */
     std::atomic<int> wrongThreadCalls { 0 };
 };
