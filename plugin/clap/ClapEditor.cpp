@@ -15,8 +15,9 @@ ClapEditor::ClapEditor (juce::AudioProcessor& processor, const clap_host_t* h) :
     if (editor == nullptr)
         return;
 
-    holder.setOpaque (true);
-    holder.addAndMakeVisible (*editor);
+    holder = std::make_unique<juce::Component>();
+    holder->setOpaque (true);
+    holder->addAndMakeVisible (*editor);
     editor->addComponentListener (this);
     fitHolder();
 }
@@ -25,12 +26,14 @@ ClapEditor::~ClapEditor()
 {
     const juce::MessageManagerLock lock;
 
+    // Both go while the message thread is held, like everything of JUCE's windows.
     if (editor != nullptr)
     {
         editor->removeComponentListener (this);
-        holder.removeFromDesktop();
+        holder->removeFromDesktop();
         editor->processor.editorBeingDeleted (editor.get());
         editor.reset();
+        holder.reset();
     }
 }
 
@@ -44,7 +47,7 @@ void ClapEditor::fitHolder()
 {
     const auto size = screenSize();
     editor->setTopLeftPosition (0, 0);
-    holder.setSize (size.getWidth(), size.getHeight());
+    holder->setSize (size.getWidth(), size.getHeight());
 }
 
 bool ClapEditor::setScale (double newScale)
@@ -154,23 +157,29 @@ bool ClapEditor::setParent (const clap_window_t* window)
         return false;
 
     const juce::MessageManagerLock lock;
-    holder.addToDesktop (0, reinterpret_cast<void*> (window->x11));
-    holder.setVisible (true);
+    holder->addToDesktop (0, reinterpret_cast<void*> (window->x11));
+    holder->setVisible (true);
     return true;
 }
 
 bool ClapEditor::show()
 {
+    if (editor == nullptr)
+        return false;
+
     const juce::MessageManagerLock lock;
-    holder.setVisible (true);
-    return editor != nullptr;
+    holder->setVisible (true);
+    return true;
 }
 
 bool ClapEditor::hide()
 {
+    if (editor == nullptr)
+        return false;
+
     const juce::MessageManagerLock lock;
-    holder.setVisible (false);
-    return editor != nullptr;
+    holder->setVisible (false);
+    return true;
 }
 
 void ClapEditor::componentMovedOrResized (juce::Component&, bool, bool wasResized)

@@ -44,7 +44,7 @@ private:
 
     const clap_host_t* host;
     const clap_host_gui_t* hostGui = nullptr;
-    juce::Component holder; ///< the desktop window inside the host's, sized to the scaled editor
+    std::unique_ptr<juce::Component> holder; ///< the desktop window inside the host's, sized to the scaled editor
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     double scale = 1.0;
     bool resizingForHost = false;

@@ -120,6 +120,7 @@ private:
     /** The thread inside process() or flush(), so that edits made there are
         not answered with a request to flush. */
     std::atomic<std::thread::id> callingThread {};
+    static_assert (std::atomic<std::thread::id>::is_always_lock_free, "set on the audio thread: must not take a lock");
 
     JUCE_DECLARE_NON_COPYABLE (ClapPlugin)
 };
