@@ -91,6 +91,8 @@ struct Collected
 const clap_input_events_t noEvents { nullptr, [] (const clap_input_events_t*) { return 0u; },
                                      [] (const clap_input_events_t*, uint32_t) -> const clap_event_header_t* { return nullptr; } };
 
+} // namespace
+
 class ClapEdits : public testing::Test
 {
 protected:
@@ -128,7 +130,6 @@ protected:
     const clap_plugin_params_t* params = nullptr;
     juce::AudioProcessor* processor = nullptr;
 };
-} // namespace
 
 TEST_F (ClapEdits, ReachTheHostThroughFlushWithTheirGesture)
 {
