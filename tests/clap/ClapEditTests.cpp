@@ -12,7 +12,7 @@
 
 extern "C" const clap_plugin_entry_t clap_entry;
 
-namespace
+namespace clapedits
 {
 struct TestHost
 {
@@ -91,8 +91,6 @@ struct Collected
 const clap_input_events_t noEvents { nullptr, [] (const clap_input_events_t*) { return 0u; },
                                      [] (const clap_input_events_t*, uint32_t) -> const clap_event_header_t* { return nullptr; } };
 
-} // namespace
-
 class ClapEdits : public testing::Test
 {
 protected:
@@ -130,6 +128,11 @@ protected:
     const clap_plugin_params_t* params = nullptr;
     juce::AudioProcessor* processor = nullptr;
 };
+} // namespace clapedits
+
+using clapedits::ClapEdits;
+using clapedits::Collected;
+using clapedits::noEvents;
 
 TEST_F (ClapEdits, ReachTheHostThroughFlushWithTheirGesture)
 {
