@@ -172,6 +172,13 @@ int abuse (int argc, char** argv)
     report ("nullProcess", p->process (p, nullptr) == CLAP_PROCESS_ERROR);
     report ("noEventLists", processWith (clap, 256, { change (3, 2, 0.5) }, true, false));
     report ("noTransport", processWith (clap, 256, {}, false));
+    report ("noTransportPassesThrough", [&] {
+        // Without a timeline the effect stands still: the input comes out as it went in.
+        Block block (256);
+        const auto input = block.left;
+        const clap_process_t process { 0, 256, nullptr, &block.buffer, &block.buffer, 1, 1, nullptr, nullptr };
+        return p->process (p, &process) == CLAP_PROCESS_CONTINUE && block.left == input;
+    }());
     report ("eventsPastTheBlock", processWith (clap, 256, { change (100, 2, 0.3), change (5000, 0, 0.0), change (UINT32_MAX, 3, 2.0) }));
     report ("eventsOutOfOrder", processWith (clap, 256, { change (200, 2, 0.3), change (10, 2, 0.9), change (0, 1, 0.5) }));
     report ("eventsNonFinite", processWith (clap, 256, { change (1, 2, nan), change (2, 1, inf), change (3, 3, -inf) }));
