@@ -291,6 +291,14 @@ TEST_F (PluginBinary, ClapListsAndLoadsTheFactoryPresets)
             const auto shown = values[prefix + p->getName (100)];
             EXPECT_EQ (shown.fromFirstOccurrenceOf (" ", false, false), p->getCurrentValueAsText()) << preset.name << " " << id;
             EXPECT_NEAR (shown.upToFirstOccurrenceOf (" ", false, false).getDoubleValue(), value, 1.0e-6) << preset.name << " " << id;
+
+            // Exactly the float the parameter holds in process, in its own
+            // units as CLAP reports it (stepped ones on their step).
+            const double start = p->range.start, end = p->range.end;
+            const double plain = start + (double) p->getValue() * (end - start);
+            char expected[64];
+            std::snprintf (expected, sizeof (expected), "%.9g", p->isDiscrete() ? std::round (plain) : plain);
+            EXPECT_EQ (shown.upToFirstOccurrenceOf (" ", false, false), juce::String (expected)) << preset.name << " " << id;
         }
     }
 }
