@@ -15,7 +15,7 @@
 //   corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK
 //       | --save-state CHUNK | --stream-bytes N]...
 //   corvane-clap-host abuse PLUGIN.clap
-//   corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0]
+//   corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0] [--drag-corner 1|0]
 //
 // Parameter values on the command line are normalised (0..1), as for the
 // other hosts; the host maps them into each parameter's own range. Unlike
@@ -37,7 +37,8 @@
 // embeds the plug-in's window in a window of its own on $DISPLAY and prints
 // what the plug-in and the X server report of it (ClapHostGui.cpp); with
 // --host-loop 1 the host offers timer-support and posix-fd-support and runs
-// the plug-in's event loop on its own thread.
+// the plug-in's event loop on its own thread; with --drag-corner 1 it drags
+// the window's resize corner with xdotool and prints what the plug-in asked.
 //
 // Exit codes: 0 success, 1 the plug-in could not be loaded or used,
 // 2 bad arguments or unreadable/unwritable files.
@@ -61,7 +62,7 @@ void printUsage()
                   "       corvane-clap-host presets PLUGIN.clap\n"
                   "       corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK | --save-state CHUNK | --stream-bytes N]...\n"
                   "       corvane-clap-host abuse PLUGIN.clap\n"
-                  "       corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0]\n");
+                  "       corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0] [--drag-corner 1|0]\n");
 }
 } // namespace
 

@@ -99,6 +99,7 @@ int gui (int argc, char** argv)
 {
     double scale = 1.0;
     bool hostLoop = false;
+    bool dragCorner = false;
 
     for (int a = 3; a < argc; a += 2)
     {
@@ -108,9 +109,11 @@ int gui (int argc, char** argv)
             scale = std::strtod (argv[a + 1], nullptr);
         else if (a + 1 < argc && option == "--host-loop")
             hostLoop = std::string (argv[a + 1]) == "1";
+        else if (a + 1 < argc && option == "--drag-corner")
+            dragCorner = std::string (argv[a + 1]) == "1";
         else
         {
-            failure ("gui takes a plug-in path, --scale S and --host-loop 1|0");
+            failure ("gui takes a plug-in path, --scale S, --host-loop 1|0 and --drag-corner 1|0");
             return exitBadArguments;
         }
     }
@@ -213,7 +216,24 @@ int gui (int argc, char** argv)
         gui->get_size (p, &width, &height);
         printString ("sizeAfter", std::to_string (width) + "x" + std::to_string (height));
         printChild (display, window, "resized.");
-        printInt ("resizeRequests", clap.host.resizeRequests.load());
+        printInt ("resizeRequests", clap.host.resizeRequests.load()); // the host's own resizing asks for nothing
+
+        // Then the user drags the window's resize corner up and left with real
+        // X input (xdotool): the plug-in resizes itself and asks the host for room.
+        if (dragCorner)
+        {
+            const int x = (int) halfWidth - (int) (8 * scale), y = (int) halfHeight - (int) (8 * scale);
+            const auto command = "xdotool mousemove " + std::to_string (x) + " " + std::to_string (y) + " sleep 0.2 mousedown 1 sleep 0.2 mousemove "
+                + std::to_string (x - 100) + " " + std::to_string (y - 70) + " sleep 0.2 mousemove " + std::to_string (x - 300) + " "
+                + std::to_string (y - 200) + " sleep 0.2 mouseup 1";
+            printInt ("drag.xdotool", std::system (command.c_str()) == 0);
+            pump (display, 600, clap, calls);
+            uint32_t draggedWidth = 0, draggedHeight = 0;
+            gui->get_size (p, &draggedWidth, &draggedHeight);
+            printString ("drag.size", std::to_string (draggedWidth) + "x" + std::to_string (draggedHeight));
+            printInt ("drag.requests", clap.host.resizeRequests.load());
+            printString ("drag.requested", std::to_string (clap.host.requestedWidth.load()) + "x" + std::to_string (clap.host.requestedHeight.load()));
+        }
 
         // While the window is open, the host's loop runs JUCE's messages.
         printInt ("loop.fds", (long long) clap.host.fds.size());
