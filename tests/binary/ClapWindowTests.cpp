@@ -53,6 +53,11 @@ TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
         EXPECT_EQ (values["embedded.childHeight"], values["height"]) << scale;
         EXPECT_GE (values["shot.colours"].getIntValue(), 100) << scale;
 
+        // The host switched the effect off, dried it and chose 4 bars: the
+        // button, the ring and the segment buttons are drawn anew (a large
+        // part of the window, far more than a hover shows).
+        EXPECT_GT (values["shot.pixelsChangedByHost"].getIntValue(), 20000 * scale * scale) << scale;
+
         // A drag of the corner up and left: the window shrinks, keeps its
         // proportions, and asks the host for exactly its new size.
         EXPECT_EQ (values["drag.xdotool"], "1") << scale;

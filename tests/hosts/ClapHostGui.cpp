@@ -207,6 +207,23 @@ int gui (int argc, char** argv)
             printInt ("shot.colours", (long long) colours.size());
         }
 
+        // The host switches the effect off, dries it and picks 4 bars: the
+        // window's controls follow, so the screen changes.
+        clap.setValues ({ { 0, 0.0 }, { 2, 0.0 }, { 3, 5.0 } });
+        pump (display, 600, clap, calls);
+        screencapture::Picture after;
+
+        if (! shot.rgb.empty() && screencapture::capture (display, window, way, after) == screencapture::Outcome::taken
+            && after.rgb.size() == shot.rgb.size())
+        {
+            long long changed = 0;
+
+            for (std::size_t i = 0; i < shot.rgb.size(); i += 3)
+                changed += shot.rgb[i] != after.rgb[i] || shot.rgb[i + 1] != after.rgb[i + 1] || shot.rgb[i + 2] != after.rgb[i + 2];
+
+            printInt ("shot.pixelsChangedByHost", changed);
+        }
+
         // The host makes it half the full size (in screen pixels at the scale).
         const auto halfWidth = (uint32_t) (626 * scale), halfHeight = (uint32_t) (435 * scale);
         printInt ("setSize", gui->set_size (p, halfWidth, halfHeight));
