@@ -18,6 +18,7 @@ packages=(
     lv2-dev sordi                       # lv2_validate (with sordi's sord_validate), the LV2 project's own checker of the bundle
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
     libpng-dev libgif-dev libturbojpeg0-dev  # the skin files' PNG, GIF and JPEG decoders
+    qtractor                            # qtractor_plugin_scan, a real host's scanner, run on the CLAP plug-in
 )
 
 missing=()

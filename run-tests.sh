@@ -155,7 +155,7 @@ asan_configure() {
 asan_build() {
     local targets=()
     if wanted sanitize; then
-        targets+=(corvane-unit-tests corvane-window-tests)
+        targets+=(corvane-unit-tests corvane-window-tests corvane-clap-glue-tests)
     fi
     if wanted fuzz; then
         targets+=(corvane-state-fuzzer corvane-audio-fuzzer corvane-skin-image-fuzzer)

@@ -7,7 +7,7 @@
 set(CPACK_PACKAGE_NAME "corvane-reverse")
 set(CPACK_PACKAGE_VENDOR "Corvane Audio")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo-synced reverse effect (VST2, VST3, LV2 and standalone)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo-synced reverse effect (VST2, VST3, LV2, CLAP and standalone)")
 # One paragraph, lines without leading blanks: CPack indents each
 # continuation line by one space, which is what the control file needs (a
 # line indented further would be shown verbatim).
@@ -15,8 +15,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Corvane Reverse cuts the input into segments of 1/8 to 4 bars at the host's
 tempo, aligned to the host's timeline, and plays each one backwards during
 the next, shaped by a fade and mixed with the dry signal. It includes the
-VST2, VST3 and LV2 plug-ins, a standalone application and the corvane-render
-command-line tool.")
+VST2, VST3, LV2 and CLAP plug-ins, a standalone application and the
+corvane-render command-line tool.")
 set(CPACK_PACKAGE_CONTACT "Corvane Audio <support@corvane.audio>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

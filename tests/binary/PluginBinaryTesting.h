@@ -66,6 +66,10 @@ struct RenderCase
         float value;
     };
     std::vector<Automation> automation;
+
+    /** Automation lands at exactly its frame, inside a block (as CLAP sends
+        it): the in-process render then cuts its blocks there too. */
+    bool automationAtItsFrame = false;
 };
 
 inline juce::String describe (const RenderCase& c)
@@ -111,18 +115,27 @@ inline std::vector<float> inProcess (const RenderCase& c, const std::vector<floa
     auto automation = c.automation;
     juce::MidiBuffer midi;
 
-    for (int done = 0; done < audio.getNumSamples(); done += c.blockSize)
+    for (int done = 0; done < audio.getNumSamples();)
     {
+        int length = juce::jmin (c.blockSize, audio.getNumSamples() - done);
+
         for (auto& change : automation)
+        {
             if (change.frame <= done)
             {
                 parameterNamed (processor, change.name)->setValue (change.value);
                 change.frame = std::numeric_limits<int>::max();
             }
+            else if (c.automationAtItsFrame)
+            {
+                length = juce::jmin (length, change.frame - done);
+            }
+        }
 
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, done, juce::jmin (c.blockSize, audio.getNumSamples() - done));
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, done, length);
         processor.processBlock (block, midi);
         transport.advance (block.getNumSamples());
+        done += length;
     }
 
     processor.setPlayHead (nullptr);
@@ -249,6 +262,8 @@ const juce::String vst2Plugin (CORVANE_VST2_PLUGIN);
 // The bundle folder: CorvaneReverse.vst3/Contents/<architecture>/CorvaneReverse.so
 const juce::String vst3Plugin (juce::File (CORVANE_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName());
 const juce::String lv2Bundle (CORVANE_LV2_BUNDLE);
+const juce::String clapHost (CORVANE_CLAP_HOST);
+const juce::String clapPlugin (CORVANE_CLAP_PLUGIN);
 const juce::String lv2Uri (CORVANE_LV2_URI);
 const juce::String lv2Parameters (CORVANE_LV2_PARAMETERS);
 

@@ -12,7 +12,8 @@
 # Include this file after the shared code target is defined.
 
 add_executable(corvane-juce-host
-    # HostOptions, SampleFiles and ScreenCapture are shared with the VST2 host.
+    # HostOptions, SampleFiles and ScreenCapture are shared with the VST2 host,
+    # HostRender (for its timing) with the VST2 and CLAP hosts.
     "${CMAKE_CURRENT_LIST_DIR}/JuceHost.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/JucePlugin.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/JuceDescribe.cpp"
@@ -21,6 +22,7 @@ add_executable(corvane-juce-host
     "${CMAKE_CURRENT_LIST_DIR}/JuceEditor.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/HostOptions.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/SampleFiles.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/HostRender.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ScreenCapture.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp"
     "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"

@@ -4,10 +4,12 @@
 #include "JucePlugin.h"
 
 #include "AllocationCounter.h"
+#include "HostRender.h"
 #include "SampleFiles.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <limits>
 #include <string>
 #include <thread>
@@ -218,7 +220,9 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
     }
     else
     {
+        const auto start = std::chrono::steady_clock::now();
         processAll();
+        hostrender::printProcessingTime (std::chrono::steady_clock::now() - start);
     }
 
     // Saved after playing, as a host saves a project.

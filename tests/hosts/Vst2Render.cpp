@@ -2,7 +2,7 @@
 
 #include "AllocationCounter.h"
 #include "HostOptions.h"
-#include "SampleFiles.h"
+#include "HostRender.h"
 
 #include <unistd.h>
 
@@ -20,64 +20,6 @@ namespace vst2host
 namespace
 {
 using hostoptions::RenderOptions;
-
-// Numbers exactly as written and within what a host could mean, "bad OPTION
-// VALUE" for anything else; --tempo-valid for hosts that leave the tempo out.
-hostoptions::RenderOptionRules renderOptionRules()
-{
-    hostoptions::RenderOptionRules rules;
-    rules.numbers = hostoptions::NumberReading::exact;
-    rules.switches = hostoptions::RenderOptionRules::Switches::integer;
-    rules.wording = hostoptions::RenderOptionRules::Wording::terse;
-    rules.tempoValidOption = true;
-    rules.emptyPathIsMissing = true;
-    rules.sampleRate = { 1000.0, true, 1.0e6 };
-    rules.bpm = { 0.0, false, 10000.0 };
-    return rules;
-}
-
-// Returns an empty string on success, otherwise the reason.
-std::string readInput (const std::string& path, std::vector<float>& samples)
-{
-    using Problem = samplefiles::Result::Problem;
-    const auto result = samplefiles::readStereo (path, samples);
-
-    switch (result.problem)
-    {
-        case Problem::none: return {};
-        case Problem::cannotOpen: return "cannot open " + path + ": " + std::strerror (result.systemError);
-        case Problem::notWholeFrames: return path + " is not whole stereo float32 frames (" + std::to_string (result.bytes) + " bytes)";
-        default: return "cannot read " + path;
-    }
-}
-
-std::string directoryOf (const std::string& path)
-{
-    const auto slash = path.find_last_of ('/');
-
-    if (slash == std::string::npos)
-        return ".";
-
-    return slash == 0 ? "/" : path.substr (0, slash);
-}
-
-// Through PATH.tmp.PID beside it, synced before it is renamed into place, so
-// `path` is either the complete result or untouched. Returns an empty string
-// on success, otherwise the reason.
-std::string writeOutput (const std::string& path, const std::vector<float>& samples)
-{
-    samplefiles::Replacement how;
-    how.temporary = path + ".tmp." + std::to_string (static_cast<long> (getpid()));
-    const auto result = samplefiles::writeStereo (path, samples, how);
-
-    if (result.problem == samplefiles::Result::Problem::cannotCreate)
-        return "cannot create " + how.temporary + ": " + std::strerror (result.systemError);
-
-    if (! result.ok())
-        return "cannot write " + path + ": " + std::strerror (result.systemError);
-
-    return {};
-}
 
 void updateTimeInfo (const RenderOptions& options, long long framesDone)
 {
@@ -108,7 +50,7 @@ int render (int argc, char** argv)
     const std::string pluginPath = argv[2];
     RenderOptions options;
 
-    if (auto error = hostoptions::parseRenderOptions (std::vector<std::string> (argv, argv + argc), 3, renderOptionRules(), options); ! error.empty())
+    if (auto error = hostoptions::parseRenderOptions (std::vector<std::string> (argv, argv + argc), 3, hostrender::renderOptionRules(), options); ! error.empty())
     {
         failure (error);
         return exitBadArguments;
@@ -122,15 +64,15 @@ int render (int argc, char** argv)
 
     std::vector<float> input;
 
-    if (auto error = readInput (options.input, input); ! error.empty())
+    if (auto error = hostrender::readInput (options.input, input); ! error.empty())
     {
         failure (error);
         return exitBadArguments;
     }
 
-    if (access (directoryOf (options.output).c_str(), W_OK) != 0)
+    if (access (hostrender::directoryOf (options.output).c_str(), W_OK) != 0)
     {
-        failure ("cannot write into " + directoryOf (options.output) + ": " + std::strerror (errno));
+        failure ("cannot write into " + hostrender::directoryOf (options.output) + ": " + std::strerror (errno));
         return exitBadArguments;
     }
 
@@ -274,38 +216,20 @@ int render (int argc, char** argv)
             effect->processReplacing (effect, inputArray, outputPointers.data(), frames);
             allocationcounter::stopCountingThisThread();
 
-            const float* left = outputBuffers[0].data();
-            const float* right = outputBuffers[numOutputs > 1 ? 1 : 0].data();
-            float* target = output.data() + 2 * framesDone;
-
-            for (int i = 0; i < frames; ++i)
-            {
-                target[2 * i] = left[i];
-                target[2 * i + 1] = right[i];
-            }
+            hostrender::interleave (outputBuffers[0].data(), outputBuffers[numOutputs > 1 ? 1 : 0].data(), frames, output, framesDone);
 
             framesDone += frames;
         }
     };
 
-    if (options.countAllocations)
-    {
-        std::thread audioThread (processAll);
-        audioThread.join();
-        printInt ("audioThreadAllocations", allocationcounter::allocations());
-        printInt ("audioThreadFrees", allocationcounter::frees());
-    }
-    else
-    {
-        processAll();
-    }
+    hostrender::runBlocks (options.countAllocations, processAll);
 
     plugin.dispatch (effStopProcess);
     plugin.dispatch (effMainsChanged, 0, 0);
     plugin.close();
     hostState.timeInfoAvailable.store (false, std::memory_order_release);
 
-    if (auto error = writeOutput (options.output, output); ! error.empty())
+    if (auto error = hostrender::writeOutput (options.output, output); ! error.empty())
     {
         failure (error);
         return exitBadArguments;

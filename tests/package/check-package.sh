@@ -3,8 +3,8 @@
 # name and dependencies, its file list and size, stripped binaries and no
 # maintainer scripts, what lintian says about it (no error, no warning), and
 # that every format loads from a scratch folder it was unpacked into (lv2ls and
-# lv2info for LV2, with its class and presets, the test hosts for VST2, VST3
-# and LV2) and corvane-render renders.
+# lv2info for LV2, with its class and presets, the test hosts for VST2, VST3,
+# LV2 and CLAP) and corvane-render renders.
 #
 #   tests/package/check-package.sh BUILD-FOLDER
 set -euo pipefail
@@ -40,6 +40,7 @@ expected=(
     "usr/lib/lv2/CorvaneReverse.lv2/ui.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/presets.ttl"
     "usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so"
+    "usr/lib/clap/CorvaneReverse.clap"
     "usr/share/doc/corvane-reverse/copyright"
     "usr/share/doc/corvane-reverse/changelog.gz"
     "usr/share/man/man1/corvane-reverse.1.gz"
@@ -48,7 +49,7 @@ expected=(
 for file in "${expected[@]}"; do
     grep -qxF "$file" "$scratch/files" || fail "missing $file"
 done
-unexpected="$(grep -vE '^(usr/bin/corvane-(reverse|render)|usr/lib/vst/libCorvaneReverse\.so|usr/lib/vst3/CorvaneReverse\.vst3/.*|usr/lib/lv2/CorvaneReverse\.lv2/.*|usr/share/doc/corvane-reverse/(copyright|changelog\.gz)|usr/share/man/man1/corvane-(reverse|render)\.1\.gz)$' "$scratch/files" || true)"
+unexpected="$(grep -vE '^(usr/bin/corvane-(reverse|render)|usr/lib/vst/libCorvaneReverse\.so|usr/lib/vst3/CorvaneReverse\.vst3/.*|usr/lib/lv2/CorvaneReverse\.lv2/.*|usr/lib/clap/CorvaneReverse\.clap|usr/share/doc/corvane-reverse/(copyright|changelog\.gz)|usr/share/man/man1/corvane-(reverse|render)\.1\.gz)$' "$scratch/files" || true)"
 [ -z "$unexpected" ] || fail "files that do not belong: $unexpected"
 echo "$(wc -l <"$scratch/files") files, as expected"
 
@@ -87,7 +88,7 @@ LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep "Corvane Reverse" >/dev/null 
 # The unpacked files: every binary stripped.
 for binary in usr/bin/corvane-reverse usr/bin/corvane-render usr/lib/vst/libCorvaneReverse.so \
     usr/lib/vst3/CorvaneReverse.vst3/Contents/x86_64-linux/CorvaneReverse.so \
-    usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so; do
+    usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so usr/lib/clap/CorvaneReverse.clap; do
     file -b "$root/$binary" | grep ', stripped' >/dev/null || fail "$binary is not stripped"
 done
 
@@ -100,9 +101,23 @@ presets="$(grep -cE '^[[:space:]]+(Eighth Stutter|Quarter Flip|Half-Bar Swell|Ga
 
 vst2_host="$(find "$build/tests" -type f -name corvane-vst2-host | head -n 1)"
 juce_host="$(find "$build/tests" -type f -name corvane-juce-host | head -n 1)"
+clap_host="$(find "$build/tests" -type f -name corvane-clap-host | head -n 1)"
 "$vst2_host" describe "$root/usr/lib/vst/libCorvaneReverse.so" | grep -x "name=Corvane Reverse" >/dev/null || fail "the VST2 plug-in does not load"
 "$juce_host" describe vst3 "$root/usr/lib/vst3/CorvaneReverse.vst3" | grep -x "name=Corvane Reverse" >/dev/null || fail "the VST3 plug-in does not load"
 "$juce_host" describe lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2" | grep -x "name=Corvane Reverse" >/dev/null || fail "the LV2 plug-in does not load"
+clap_described="$("$clap_host" describe "$root/usr/lib/clap/CorvaneReverse.clap")" || fail "the CLAP plug-in does not load"
+grep -qx "name=Corvane Reverse" <<<"$clap_described" || fail "the CLAP plug-in has another name"
+grep -qx "id=audio.corvane.reverse" <<<"$clap_described" || fail "the CLAP plug-in has another id"
+clap_presets="$("$clap_host" presets "$root/usr/lib/clap/CorvaneReverse.clap")"
+grep -qx "numPresets=8" <<<"$clap_presets" || fail "the CLAP plug-in does not list the 8 presets"
+# Qtractor's scanner, as that host runs it on each file it finds (a type and
+# a path on standard input, a |-separated line per plug-in back): the name,
+# two audio inputs and two outputs.
+qtractor_scan=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan
+if [ -x "$qtractor_scan" ]; then
+    scanned="$(echo "CLAP:$root/usr/lib/clap/CorvaneReverse.clap" | "$qtractor_scan")"
+    grep -q '^CLAP|Corvane Reverse|2:2|' <<<"$scanned" || fail "qtractor's scanner does not find the CLAP plug-in with 2 inputs and 2 outputs: $scanned"
+fi
 juce_presets="$("$juce_host" presets lv2 "$root/usr/lib/lv2/CorvaneReverse.lv2")"
 grep -qx "numPrograms=8" <<<"$juce_presets" || fail "JUCE's LV2 host does not offer the 8 presets"
 grep -qxE 'program\.[0-9]+\.name=Half-Bar Swell' <<<"$juce_presets" || fail "JUCE's LV2 host does not offer Half-Bar Swell"

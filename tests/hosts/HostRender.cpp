@@ -1,0 +1,111 @@
+#include "HostRender.h"
+
+#include "AllocationCounter.h"
+#include "SampleFiles.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace hostrender
+{
+hostoptions::RenderOptionRules renderOptionRules()
+{
+    hostoptions::RenderOptionRules rules;
+    rules.numbers = hostoptions::NumberReading::exact;
+    rules.switches = hostoptions::RenderOptionRules::Switches::integer;
+    rules.wording = hostoptions::RenderOptionRules::Wording::terse;
+    rules.tempoValidOption = true;
+    rules.emptyPathIsMissing = true;
+    rules.sampleRate = { 1000.0, true, 1.0e6 };
+    rules.bpm = { 0.0, false, 10000.0 };
+    return rules;
+}
+
+std::string readInput (const std::string& path, std::vector<float>& samples)
+{
+    using Problem = samplefiles::Result::Problem;
+    const auto result = samplefiles::readStereo (path, samples);
+
+    switch (result.problem)
+    {
+        case Problem::none: return {};
+        case Problem::cannotOpen: return "cannot open " + path + ": " + std::strerror (result.systemError);
+        case Problem::notWholeFrames: return path + " is not whole stereo float32 frames (" + std::to_string (result.bytes) + " bytes)";
+        default: return "cannot read " + path;
+    }
+}
+
+std::string writeOutput (const std::string& path, const std::vector<float>& samples)
+{
+    samplefiles::Replacement how;
+    how.temporary = path + ".tmp." + std::to_string (static_cast<long> (getpid()));
+    const auto result = samplefiles::writeStereo (path, samples, how);
+
+    if (result.problem == samplefiles::Result::Problem::cannotCreate)
+        return "cannot create " + how.temporary + ": " + std::strerror (result.systemError);
+
+    if (! result.ok())
+        return "cannot write " + path + ": " + std::strerror (result.systemError);
+
+    return {};
+}
+
+std::string directoryOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+
+    if (slash == std::string::npos)
+        return ".";
+
+    return slash == 0 ? "/" : path.substr (0, slash);
+}
+
+void deinterleave (const std::vector<float>& interleaved, long long first, int count, float* left, float* right)
+{
+    const float* source = interleaved.data() + 2 * first;
+
+    for (int i = 0; i < count; ++i)
+    {
+        left[i] = source[2 * i];
+        right[i] = source[2 * i + 1];
+    }
+}
+
+void interleave (const float* left, const float* right, int count, std::vector<float>& interleaved, long long first)
+{
+    float* target = interleaved.data() + 2 * first;
+
+    for (int i = 0; i < count; ++i)
+    {
+        target[2 * i] = left[i];
+        target[2 * i + 1] = right[i];
+    }
+}
+
+void printProcessingTime (std::chrono::steady_clock::duration taken)
+{
+    if (const char* timing = std::getenv ("CORVANE_HOST_TIMING"); timing != nullptr && std::strcmp (timing, "1") == 0)
+        std::printf ("processSeconds=%.6f\n", std::chrono::duration<double> (taken).count());
+}
+
+void runBlocks (bool countAllocations, const std::function<void()>& blocks)
+{
+    if (! countAllocations)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        blocks();
+        printProcessingTime (std::chrono::steady_clock::now() - start);
+        return;
+    }
+
+    std::thread audioThread (blocks);
+    audioThread.join();
+    std::printf ("audioThreadAllocations=%lld\naudioThreadFrees=%lld\n", allocationcounter::allocations(), allocationcounter::frees());
+    std::fflush (stdout);
+}
+} // namespace hostrender
