@@ -58,6 +58,13 @@ TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
         // part of the window, far more than a hover shows).
         EXPECT_GT (values["shot.pixelsChangedByHost"].getIntValue(), 20000 * scale * scale) << scale;
 
+        // A click on the central button switches the effect on again: the
+        // host is asked to flush and gets the edit as a gesture around the
+        // new value.
+        EXPECT_EQ (values["click.xdotool"], "1") << scale;
+        EXPECT_GE (values["click.flushRequests"].getIntValue(), 1) << scale;
+        EXPECT_EQ (values["click.events"], "7:0,5:0=1,8:0") << "gesture begin, Reverse on, gesture end; scale " << scale;
+
         // A drag of the corner up and left: the window shrinks, keeps its
         // proportions, and asks the host for exactly its new size.
         EXPECT_EQ (values["drag.xdotool"], "1") << scale;

@@ -111,6 +111,23 @@ int abuse (int argc, char** argv)
     report ("descriptorPastTheEnd", clap.plugins->get_plugin_descriptor (clap.plugins, 1) == nullptr);
     report ("unknownFactory", clap.factory ("no.such.factory") == nullptr && clap.factory (nullptr) == nullptr);
     report ("nullExtensionId", p->get_extension (p, nullptr) == nullptr);
+    report ("secondInstance", [&] {
+        // Another instance beside the first, made, used and destroyed while the first lives.
+        HostSide other;
+        const auto* second = clap.plugins->create_plugin (clap.plugins, &other.record, p->desc->id);
+
+        if (second == nullptr || ! second->init (second) || ! second->activate (second, 44100.0, 1, 64))
+            return false;
+
+        Block block (64);
+        const auto transport = playing();
+        const clap_process_t process { 0, 64, &transport, &block.buffer, &block.buffer, 1, 1, nullptr, nullptr };
+        const bool processed = second->start_processing (second) && second->process (second, &process) == CLAP_PROCESS_CONTINUE;
+        second->stop_processing (second);
+        second->deactivate (second);
+        second->destroy (second);
+        return processed && block.intact();
+    }());
     report ("processWhileInactive", [&] {
         Block block (64);
         const clap_process_t process { 0, 64, nullptr, &block.buffer, &block.buffer, 1, 1, nullptr, nullptr };

@@ -224,6 +224,32 @@ int gui (int argc, char** argv)
             printInt ("shot.pixelsChangedByHost", changed);
         }
 
+        // A click on the central button (real X input) switches the effect on
+        // again: the window's edit reaches the host through a flush it was
+        // asked for.
+        {
+            const auto command = "xdotool mousemove " + std::to_string (width / 2) + " " + std::to_string (height / 2) + " sleep 0.2 click 1";
+            printInt ("click.xdotool", std::system (command.c_str()) == 0);
+            pump (display, 500, clap, calls);
+            printInt ("click.flushRequests", clap.host.flushRequests.load());
+
+            InputEvents none;
+            OutputEvents out;
+            clap.params->flush (p, &none.record, &out.record);
+            std::string events;
+
+            for (std::size_t i = 0; i < out.used; ++i)
+            {
+                const auto& e = reinterpret_cast<const clap_event_param_value_t&> (out.at (i));
+                events += (events.empty() ? "" : ",") + std::to_string (e.header.type) + ":" + std::to_string (e.param_id);
+
+                if (e.header.type == CLAP_EVENT_PARAM_VALUE)
+                    events += "=" + std::to_string ((int) e.value);
+            }
+
+            printString ("click.events", events);
+        }
+
         // The host makes it half the full size (in screen pixels at the scale).
         const auto halfWidth = (uint32_t) (626 * scale), halfHeight = (uint32_t) (435 * scale);
         printInt ("setSize", gui->set_size (p, halfWidth, halfHeight));
