@@ -144,12 +144,13 @@ package_check() {
 # line tables only (the reports still name file and line). JUCE's modules,
 # the bulk of the build, are not optimised (CORVANE_UNOPTIMISED_JUCE); the
 # project's own code, where the tests and the fuzzers spend most of their
-# time, is at -O1.
+# time, is at -O1. There a CLAP call on the wrong thread, as the host's thread
+# check tells, stops the test (CORVANE_CLAP_THREAD_CHECKS).
 asan_configure() {
     configure build-asan "${clang_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DCORVANE_UNOPTIMISED_JUCE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
+        -DCORVANE_UNOPTIMISED_JUCE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF -DCORVANE_CLAP_THREAD_CHECKS=ON
 }
 
 asan_build() {

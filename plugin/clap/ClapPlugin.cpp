@@ -92,7 +92,7 @@ bool ClapPlugin::init()
     hostParams = hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS);
     hostThreadCheck = hostExtension<clap_host_thread_check_t> (host, CLAP_EXT_THREAD_CHECK);
     hostState = hostExtension<clap_host_state_t> (host, CLAP_EXT_STATE);
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
     return true;
 }
 
@@ -108,7 +108,7 @@ bool ClapPlugin::isAudioThread() const noexcept
 
 bool ClapPlugin::activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
     juce::ignoreUnused (minFrames);
 
     if (active || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
@@ -125,7 +125,7 @@ bool ClapPlugin::activate (double sampleRate, uint32_t minFrames, uint32_t maxFr
 
 void ClapPlugin::deactivate()
 {
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
 
     if (! active)
         return;
@@ -136,20 +136,20 @@ void ClapPlugin::deactivate()
 
 bool ClapPlugin::startProcessing()
 {
-    jassert (isAudioThread());
+    CORVANE_CLAP_EXPECT_THREAD (isAudioThread());
     processing = active;
     return active;
 }
 
 void ClapPlugin::stopProcessing()
 {
-    jassert (isAudioThread());
+    CORVANE_CLAP_EXPECT_THREAD (isAudioThread());
     processing = false;
 }
 
 void ClapPlugin::reset()
 {
-    jassert (isAudioThread());
+    CORVANE_CLAP_EXPECT_THREAD (isAudioThread());
     processor->reset();
 }
 
@@ -172,7 +172,7 @@ namespace corvaneclap
 {
 bool ClapPlugin::createEditor (const char* api, bool floating)
 {
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
 
     if (editor != nullptr || floating || api == nullptr || std::strcmp (api, CLAP_WINDOW_API_X11) != 0)
         return false;
@@ -190,7 +190,7 @@ bool ClapPlugin::createEditor (const char* api, bool floating)
 
 void ClapPlugin::destroyEditor()
 {
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
     editor.reset();
     hostLoop.reset();
 }

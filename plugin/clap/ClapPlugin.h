@@ -6,12 +6,33 @@
 #include <memory>
 #include <thread>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ClapAbi.h"
 #include "ClapEditor.h"
 #include "ClapHostEventLoop.h"
 #include "ClapMessageThread.h"
 #include "ClapOutputQueue.h"
 #include "ClapPlayHead.h"
+
+/** A call that CLAP reserves for the main or the audio thread came on
+    another, as the host's thread check tells. Test builds
+    (CORVANE_CLAP_THREAD_CHECKS) stop there with the place named; elsewhere
+    it is JUCE's debug-only assertion. */
+#if CORVANE_CLAP_THREAD_CHECKS
+    #define CORVANE_CLAP_EXPECT_THREAD(onTheRightThread) \
+        do \
+        { \
+            if (! (onTheRightThread)) \
+            { \
+                std::fprintf (stderr, "CLAP call on the wrong thread at %s:%d\n", __FILE__, __LINE__); \
+                std::abort(); \
+            } \
+        } while (false)
+#else
+    #define CORVANE_CLAP_EXPECT_THREAD(onTheRightThread) jassert (onTheRightThread)
+#endif
 
 namespace corvaneclap
 {

@@ -71,7 +71,7 @@ clap_process_status ClapPlugin::process (const clap_process_t* process) noexcept
     if (process == nullptr || ! active)
         return CLAP_PROCESS_ERROR;
 
-    jassert (isAudioThread());
+    CORVANE_CLAP_EXPECT_THREAD (isAudioThread());
     callingThread = std::this_thread::get_id();
 
     // Held for the whole block, as JUCE's clients hold it around each
@@ -129,7 +129,7 @@ clap_process_status ClapPlugin::process (const clap_process_t* process) noexcept
 
 void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
-    jassert (active ? isAudioThread() : isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (active ? isAudioThread() : isMainThread());
     callingThread = std::this_thread::get_id();
 
     {

@@ -20,7 +20,7 @@ constexpr juce::int64 largestChunk = 9 + ostrel::ExoAudioProcessor::maxDocumentB
 
 bool ClapPlugin::saveState (const clap_ostream_t* stream)
 {
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
 
     if (stream == nullptr || stream->write == nullptr)
         return false;
@@ -47,7 +47,7 @@ bool ClapPlugin::saveState (const clap_ostream_t* stream)
 
 bool ClapPlugin::loadState (const clap_istream_t* stream)
 {
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
 
     if (stream == nullptr || stream->read == nullptr)
         return false;
@@ -82,7 +82,7 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
 
 bool ClapPlugin::loadPreset (uint32_t locationKind, const char* location, const char* loadKey)
 {
-    jassert (isMainThread());
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
     juce::ignoreUnused (location);
 
     if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || loadKey == nullptr)

@@ -197,3 +197,18 @@ TEST_F (ClapEdits, ReachTheHostFromProcessAndHostChangesAreNotEchoed)
     plugin->stop_processing (plugin);
     plugin->deactivate (plugin);
 }
+
+#if CORVANE_CLAP_THREAD_CHECKS
+TEST_F (ClapEdits, ACallOnTheWrongThreadStopsATestBuild)
+{
+    // Activation is the main thread's; the host's thread check says this
+    // thread is not it.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_DEATH (
+        {
+            std::thread elsewhere ([this] { plugin->activate (plugin, 48000.0, 1, 512); });
+            elsewhere.join();
+        },
+        "CLAP call on the wrong thread");
+}
+#endif
