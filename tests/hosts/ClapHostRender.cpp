@@ -52,25 +52,11 @@ int render (int argc, char** argv)
 {
     const std::string pluginPath = argv[2];
     RenderOptions options;
-
-    if (auto error = hostoptions::parseRenderOptions (std::vector<std::string> (argv, argv + argc), 3, hostrender::renderOptionRules(), options);
-        ! error.empty())
-    {
-        failure (error);
-        return exitBadArguments;
-    }
-
     std::vector<float> input;
 
-    if (auto error = hostrender::readInput (options.input, input); ! error.empty())
+    if (auto error = hostrender::prepareRender (argc, argv, 3, options, input); ! error.empty())
     {
         failure (error);
-        return exitBadArguments;
-    }
-
-    if (access (hostrender::directoryOf (options.output).c_str(), W_OK) != 0)
-    {
-        failure ("cannot write into " + hostrender::directoryOf (options.output) + ": " + std::strerror (errno));
         return exitBadArguments;
     }
 

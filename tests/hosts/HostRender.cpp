@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,21 @@ std::string directoryOf (const std::string& path)
         return ".";
 
     return slash == 0 ? "/" : path.substr (0, slash);
+}
+
+std::string prepareRender (int argc, char** argv, int first, hostoptions::RenderOptions& options, std::vector<float>& input)
+{
+    if (auto error = hostoptions::parseRenderOptions (std::vector<std::string> (argv, argv + argc), (std::size_t) first, renderOptionRules(), options);
+        ! error.empty())
+        return error;
+
+    if (auto error = readInput (options.input, input); ! error.empty())
+        return error;
+
+    if (access (directoryOf (options.output).c_str(), W_OK) != 0)
+        return "cannot write into " + directoryOf (options.output) + ": " + std::strerror (errno);
+
+    return {};
 }
 
 void deinterleave (const std::vector<float>& interleaved, long long first, int count, float* left, float* right)

@@ -30,6 +30,12 @@ std::string writeOutput (const std::string& path, const std::vector<float>& samp
 /** The folder a file would be written into. */
 std::string directoryOf (const std::string& path);
 
+/** What a render command does before it loads the plug-in: reads the
+    options from argv[first] on, reads the input file and checks that the
+    output's folder can be written. An empty string on success, otherwise
+    the reason, for an exit with bad arguments. */
+std::string prepareRender (int argc, char** argv, int first, hostoptions::RenderOptions& options, std::vector<float>& input);
+
 /** Frames [first, first + count) of interleaved stereo, split into two channels. */
 void deinterleave (const std::vector<float>& interleaved, long long first, int count, float* left, float* right);
 

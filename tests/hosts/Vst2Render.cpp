@@ -49,8 +49,9 @@ int render (int argc, char** argv)
 
     const std::string pluginPath = argv[2];
     RenderOptions options;
+    std::vector<float> input;
 
-    if (auto error = hostoptions::parseRenderOptions (std::vector<std::string> (argv, argv + argc), 3, hostrender::renderOptionRules(), options); ! error.empty())
+    if (auto error = hostrender::prepareRender (argc, argv, 3, options, input); ! error.empty())
     {
         failure (error);
         return exitBadArguments;
@@ -59,20 +60,6 @@ int render (int argc, char** argv)
     if (access (pluginPath.c_str(), R_OK) != 0)
     {
         failure ("cannot read plug-in " + pluginPath + ": " + std::strerror (errno));
-        return exitBadArguments;
-    }
-
-    std::vector<float> input;
-
-    if (auto error = hostrender::readInput (options.input, input); ! error.empty())
-    {
-        failure (error);
-        return exitBadArguments;
-    }
-
-    if (access (hostrender::directoryOf (options.output).c_str(), W_OK) != 0)
-    {
-        failure ("cannot write into " + hostrender::directoryOf (options.output) + ": " + std::strerror (errno));
         return exitBadArguments;
     }
 
