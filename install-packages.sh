@@ -19,6 +19,7 @@ packages=(
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
     libpng-dev libgif-dev libturbojpeg0-dev  # the skin files' PNG, GIF and JPEG decoders
     qtractor                            # qtractor_plugin_scan, a real host's scanner, run on the CLAP plug-in
+    libjack-jackd2-dev jackd2           # JACK's headers for the standalone's JACK device and transport; a server and its tools for their tests
 )
 
 missing=()

@@ -7,6 +7,7 @@ StandaloneContent::StandaloneContent (TransportPluginHolder& holderToUse)
       bar (holder.transport, holder.fileSource, [&h = holderToUse] { return h.getPlaybackRate(); })
 {
     addAndMakeVisible (bar);
+    bar.offerJack ([&h = holderToUse] (bool follow) { return h.followJack (follow); }, holder.getStartProblem());
 
     if (editor != nullptr)
     {

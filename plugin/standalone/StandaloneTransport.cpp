@@ -2,6 +2,45 @@
 
 #include <cmath>
 
+void StandaloneTransport::play()
+{
+    if (auto* external = followed.load())
+        external->start();
+    else
+        playWanted.store (true);
+}
+
+void StandaloneTransport::stop()
+{
+    if (auto* external = followed.load())
+    {
+        external->stop();
+        return;
+    }
+
+    playWanted.store (false);
+    rewindWanted.store (true);
+}
+
+bool StandaloneTransport::isPlayWanted() const noexcept
+{
+    return isFollowing() ? followedPlaying.load() : playWanted.load();
+}
+
+void StandaloneTransport::follow (ExternalTransport* transportToFollow) noexcept
+{
+    // Whichever way it goes, its own transport starts again stopped at 0.
+    playWanted.store (false);
+    rewindWanted.store (true);
+    followedPlaying.store (false);
+    followed.store (transportToFollow);
+}
+
+StandaloneTransport::Published StandaloneTransport::getPublished() const noexcept
+{
+    return { publishedTempo.load(), publishedNumerator.load(), publishedDenominator.load(), publishedFromFollowed.load() };
+}
+
 void StandaloneTransport::setTempo (double bpm) noexcept
 {
     if (std::isfinite (bpm))
@@ -29,16 +68,99 @@ StandaloneTransport::BarsAndBeats StandaloneTransport::toBarsAndBeats (juce::int
     return { wholeBeats / numerator + 1, (int) (wholeBeats % numerator) + 1 };
 }
 
-StandaloneTransport::Block StandaloneTransport::beginBlock (double sampleRate) noexcept
+bool StandaloneTransport::musicalPosition (const ExternalTransport::Position& where, double sampleRate, double& samples) noexcept
 {
-    if (rewindWanted.exchange (false))
-        position = 0;
+    const bool sensible = where.hasBars && sampleRate > 0.0 && std::isfinite (sampleRate)
+        && where.beatsPerMinute > 0.0 && std::isfinite (where.beatsPerMinute)
+        && where.ticksPerBeat > 0.0 && std::isfinite (where.ticksPerBeat)
+        && where.beatsPerBar >= 1.0 && where.beatsPerBar <= 32.0
+        && where.beatType >= 1.0 && where.beatType <= 32.0
+        && where.bar >= 1 && where.beat >= 1 && where.tick >= 0.0 && std::isfinite (where.tick);
 
-    playing = playWanted.load();
-    blockRate = sampleRate;
+    if (! sensible)
+        return false;
+
+    const double beats = (double) (where.bar - 1) * where.beatsPerBar + (double) (where.beat - 1) + where.tick / where.ticksPerBeat;
+    samples = beats * 60.0 / where.beatsPerMinute * sampleRate;
+
+    // Far beyond any session (about 650 years at 48 kHz): a master that says so is not believed.
+    return std::abs (samples) < 1.0e15;
+}
+
+void StandaloneTransport::followBlock (const ExternalTransport::Position& where, double sampleRate) noexcept
+{
+    // A cycle played in several blocks reports the same frame to each.
+    if (where.frame != cycleFrame || ! where.rolling)
+        playedInCycle = 0;
+
+    cycleFrame = where.frame;
+    playing = where.rolling;
     blockTempo = tempo.load();
     blockNumerator = signatureNumerator.load();
     blockDenominator = signatureDenominator.load();
+
+    double sinceBarOne = 0.0;
+
+    if (! musicalPosition (where, sampleRate, sinceBarOne))
+    {
+        anchored = false;
+        position = where.frame + playedInCycle;
+        publishedFromFollowed.store (false);
+        return;
+    }
+
+    // The master's ticks are whole numbers, so the frame of bar 1 worked out
+    // from them wobbles by up to a tick from cycle to cycle: it is kept while
+    // the tempo holds and it stays within a tick of the one worked out now,
+    // and taken again after a relocation or a change of tempo.
+    const double implied = (double) (where.frame - where.barsOffset) - sinceBarOne;
+    const double tolerance = 60.0 / where.beatsPerMinute * sampleRate / where.ticksPerBeat + 1.0;
+
+    if (! anchored || where.beatsPerMinute != anchorTempo || std::abs (implied - (double) barOneFrame) > tolerance)
+    {
+        barOneFrame = (juce::int64) std::llround (implied);
+        anchorTempo = where.beatsPerMinute;
+        anchored = true;
+    }
+
+    position = where.frame - barOneFrame + playedInCycle;
+    // JACK counts the tempo in the signature's beats; hosts, and this
+    // transport, in quarter notes.
+    blockTempo = where.beatsPerMinute * 4.0 / where.beatType;
+    blockNumerator = juce::roundToInt (where.beatsPerBar);
+    blockDenominator = juce::roundToInt (where.beatType);
+    publishedFromFollowed.store (true);
+}
+
+StandaloneTransport::Block StandaloneTransport::beginBlock (double sampleRate) noexcept
+{
+    blockRate = sampleRate;
+
+    if (auto* external = followed.load())
+    {
+        ExternalTransport::Position where;
+
+        if (! external->query (where))
+            where = {}; // gone: stopped, at 0
+
+        followBlock (where, sampleRate);
+        followedPlaying.store (playing);
+    }
+    else
+    {
+        if (rewindWanted.exchange (false))
+            position = 0;
+
+        playing = playWanted.load();
+        blockTempo = tempo.load();
+        blockNumerator = signatureNumerator.load();
+        blockDenominator = signatureDenominator.load();
+        publishedFromFollowed.store (false);
+    }
+
+    publishedTempo.store (blockTempo);
+    publishedNumerator.store (blockNumerator);
+    publishedDenominator.store (blockDenominator);
     publishedPosition.store (position);
     return { playing, position };
 }
@@ -46,7 +168,10 @@ StandaloneTransport::Block StandaloneTransport::beginBlock (double sampleRate) n
 void StandaloneTransport::endBlock (int numSamples) noexcept
 {
     if (playing && numSamples > 0)
+    {
         position += numSamples;
+        playedInCycle += numSamples;
+    }
 
     publishedPosition.store (position);
 }

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "ExternalTransport.h"
+
 /** The standalone application's own transport: play and stop, a tempo and a
     time signature, and a position in samples that the audio thread moves on.
 
@@ -17,7 +19,15 @@
     Stopping rewinds to the start. A musician playing a loop into a reverse
     effect wants each take to start on the first beat of bar 1, where the
     effect's segments and the looping file begin too; a position kept across
-    stops would start the next take in the middle of a segment. */
+    stops would start the next take in the middle of a segment.
+
+    It can follow a transport that another program owns instead (follow()):
+    then playing, stopping and the position come from there, read once each
+    block, and play() and stop() start and stop that transport. Where that
+    transport publishes bars and beats, the tempo and time signature come from
+    it too, and the position counts from the first beat of its bar 1, so that
+    the effect's segments fall on its bar lines; otherwise the position is its
+    frame, and the tempo and signature are this transport's own. */
 class StandaloneTransport : public juce::AudioPlayHead
 {
 public:
@@ -26,16 +36,22 @@ public:
     //==============================================================================
     // Message thread (or any thread that is not the audio thread).
 
-    void play() noexcept { playWanted.store (true); }
+    /** Plays, or starts the followed transport. */
+    void play();
 
-    /** Stops and asks for the position to go back to 0. */
-    void stop() noexcept
-    {
-        playWanted.store (false);
-        rewindWanted.store (true);
-    }
+    /** Stops and asks for the position to go back to 0; or stops the followed
+        transport, which keeps its position. */
+    void stop();
 
-    bool isPlayWanted() const noexcept { return playWanted.load(); }
+    /** Whether it plays (its own), or played during the last block (followed). */
+    bool isPlayWanted() const noexcept;
+
+    /** Follows another transport from the next block on, or (nullptr) goes
+        back to its own, stopped at the start. The transport followed must
+        stay alive until no audio block can run any more, not only until it is
+        no longer followed: a block may have begun with it. */
+    void follow (ExternalTransport* transportToFollow) noexcept;
+    bool isFollowing() const noexcept { return followed.load() != nullptr; }
 
     /** Limited to 20..400 bpm; a value that is not finite is ignored. */
     void setTempo (double bpm) noexcept;
@@ -49,6 +65,18 @@ public:
 
     /** The position at the end of the last block played. */
     juce::int64 getPublishedPosition() const noexcept { return publishedPosition.load(); }
+
+    /** What the last block played with: the transport's own tempo and
+        signature, or the followed transport's. */
+    struct Published
+    {
+        double tempo = 120.0;
+        int numerator = 4;
+        int denominator = 4;
+        bool fromFollowed = false; ///< the tempo and signature came from the followed transport
+    };
+
+    Published getPublished() const noexcept;
 
     /** Bar and beat (both from 1) of a position in samples, the beat counted
         in the signature's denominator. */
@@ -77,10 +105,23 @@ public:
     /** Moves the position on by the block's length while playing. */
     void endBlock (int numSamples) noexcept;
 
+    /** The position the followed transport's bars and beats stand for, in
+        samples from the first beat of bar 1; false when they are not there or
+        make no sense. */
+    static bool musicalPosition (const ExternalTransport::Position& position, double sampleRate, double& samples) noexcept;
+
     /** What the processor sees during the block (as fixed by beginBlock). */
     juce::Optional<PositionInfo> getPosition() const override;
 
 private:
+    void followBlock (const ExternalTransport::Position& followedPosition, double sampleRate) noexcept;
+
+    std::atomic<ExternalTransport*> followed { nullptr };
+    std::atomic<bool> followedPlaying { false };
+    std::atomic<double> publishedTempo { 120.0 };
+    std::atomic<int> publishedNumerator { 4 };
+    std::atomic<int> publishedDenominator { 4 };
+    std::atomic<bool> publishedFromFollowed { false };
     std::atomic<bool> playWanted { false };
     std::atomic<bool> rewindWanted { false };
     std::atomic<double> tempo { 120.0 };
@@ -95,6 +136,15 @@ private:
     double blockTempo = 120.0;
     int blockNumerator = 4;
     int blockDenominator = 4;
+
+    // Following: the frame of the cycle in progress and how far into it the
+    // blocks have played (a cycle longer than a block is played in several),
+    // and the frame at which the followed transport's bar 1 began.
+    juce::int64 cycleFrame = -1;
+    juce::int64 playedInCycle = 0;
+    bool anchored = false;
+    juce::int64 barOneFrame = 0;
+    double anchorTempo = 0.0;
 
     static_assert (std::atomic<double>::is_always_lock_free);
     static_assert (std::atomic<juce::int64>::is_always_lock_free);

@@ -8,6 +8,12 @@ enum SourceItem
     audioFileItem = 2
 };
 
+enum FollowItem
+{
+    ownTransportItem = 1,
+    jackTransportItem = 2
+};
+
 const juce::Colour barColour (0xff17181b);
 const juce::Colour textColour (0xffd8dade);
 const juce::Colour accentColour (0xff3fb37f);
@@ -46,6 +52,12 @@ TransportBar::TransportBar (StandaloneTransport& transportToUse, LoopingFileSour
 
     openButton.onClick = [this] { chooseFile(); };
 
+    follow.addItem ("Own transport", ownTransportItem);
+    follow.addItem ("JACK transport", jackTransportItem);
+    follow.setSelectedId (transport.isFollowing() ? jackTransportItem : ownTransportItem, juce::dontSendNotification);
+    follow.setItemEnabled (jackTransportItem, false);
+    follow.onChange = [this] { followChosen(); };
+
     position.setJustificationType (juce::Justification::centred);
     position.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 18.0f, juce::Font::bold));
     position.setColour (juce::Label::backgroundColourId, juce::Colours::black);
@@ -60,7 +72,7 @@ TransportBar::TransportBar (StandaloneTransport& transportToUse, LoopingFileSour
     }
 
     for (auto* c : std::initializer_list<juce::Component*> { &playButton, &stopButton, &tempo, &tempoLabel, &numerator, &slash,
-                                                             &denominator, &position, &source, &openButton, &fileName })
+                                                             &denominator, &position, &follow, &source, &openButton, &fileName })
         addAndMakeVisible (c);
 
     refresh();
@@ -87,6 +99,29 @@ void TransportBar::sourceChosen()
     }
 
     fileSource.setFileSelected (wantsFile);
+}
+
+void TransportBar::offerJack (std::function<juce::String (bool)> chooseJackFunction, const juce::String& problemAtStart)
+{
+    chooseJack = std::move (chooseJackFunction);
+    follow.setItemEnabled (jackTransportItem, chooseJack != nullptr);
+    problem = problemAtStart;
+    refresh();
+}
+
+void TransportBar::followChosen()
+{
+    const bool wantsJack = follow.getSelectedId() == jackTransportItem;
+
+    if (chooseJack == nullptr)
+        return;
+
+    problem = chooseJack (wantsJack);
+
+    if (problem.isNotEmpty())
+        follow.setSelectedId (ownTransportItem, juce::dontSendNotification);
+
+    refresh();
 }
 
 juce::String TransportBar::loadFile (const juce::File& file)
@@ -126,8 +161,32 @@ void TransportBar::refresh()
     const bool playing = transport.isPlayWanted();
     playButton.setToggleState (playing, juce::dontSendNotification);
 
+    follow.setSelectedId (transport.isFollowing() ? jackTransportItem : ownTransportItem, juce::dontSendNotification);
+
+    // Following a master that publishes bars and beats, the tempo and
+    // signature are the master's: shown, and not to be edited here.
+    const auto played = transport.getPublished();
+    const bool fromMaster = transport.isFollowing() && played.fromFollowed;
+    const bool wasFromMaster = ! tempo.isEnabled();
+
+    for (auto* control : std::initializer_list<juce::Component*> { &tempo, &numerator, &denominator })
+        control->setEnabled (! fromMaster);
+
+    if (fromMaster)
+    {
+        tempo.setValue (played.tempo, juce::dontSendNotification);
+        numerator.setSelectedId (played.numerator, juce::dontSendNotification);
+        denominator.setSelectedId (played.denominator, juce::dontSendNotification);
+    }
+    else if (wasFromMaster)
+    {
+        tempo.setValue (transport.getTempo(), juce::dontSendNotification);
+        numerator.setSelectedId (transport.getNumerator(), juce::dontSendNotification);
+        denominator.setSelectedId (transport.getDenominator(), juce::dontSendNotification);
+    }
+
     const auto where = StandaloneTransport::toBarsAndBeats (transport.getPublishedPosition(), rateForFiles != nullptr ? rateForFiles() : 44100.0,
-                                                            transport.getTempo(), transport.getNumerator(), transport.getDenominator());
+                                                            played.tempo, played.numerator, played.denominator);
     position.setText (juce::String (where.bar) + " . " + juce::String (where.beat), juce::dontSendNotification);
 
     if (problem.isNotEmpty())
@@ -162,6 +221,8 @@ void TransportBar::resized()
     denominator.setBounds (area.removeFromLeft (54));
     gap (14);
     position.setBounds (area.removeFromLeft (100));
+    gap (6);
+    follow.setBounds (area.removeFromLeft (130));
     gap (14);
     source.setBounds (area.removeFromLeft (130));
     gap (6);

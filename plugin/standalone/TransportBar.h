@@ -31,24 +31,36 @@ public:
     /** Shows the transport's state now (the timer does this 20 times a second). */
     void refresh();
 
+    /** Offers the choice between the application's own transport and JACK's:
+        chooseJack (true) follows JACK and returns "" or why it cannot,
+        chooseJack (false) goes back to the own transport. Without it, the
+        bar offers only the own transport. problemAtStart is shown until
+        something else is. */
+    void offerJack (std::function<juce::String (bool)> chooseJack, const juce::String& problemAtStart);
+
+    /** What the bar tells the user in place of the file's name, or "". */
+    juce::String getProblem() const { return problem; }
+
     void paint (juce::Graphics&) override;
     void resized() override;
 
     juce::TextButton playButton { "Play" }, stopButton { "Stop" }, openButton { "Open File..." };
     juce::Slider tempo { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
-    juce::ComboBox numerator, denominator, source;
+    juce::ComboBox numerator, denominator, source, follow;
     juce::Label tempoLabel { {}, "BPM" }, slash { {}, "/" }, position, fileName;
 
 private:
     void timerCallback() override { refresh(); }
     void signatureChosen();
     void sourceChosen();
+    void followChosen();
 
     StandaloneTransport& transport;
     LoopingFileSource& fileSource;
     std::function<double()> rateForFiles;
+    std::function<juce::String (bool)> chooseJack;
     std::unique_ptr<juce::FileChooser> chooser;
-    juce::String problem; ///< why the last file did not load, until one does
+    juce::String problem; ///< why the last file did not load, or JACK cannot be followed, until that changes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportBar)
 };

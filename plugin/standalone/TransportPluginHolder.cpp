@@ -2,6 +2,8 @@
 
 namespace
 {
+const juce::String transportKey ("transport"), jackTransport ("jack"), ownTransport ("own");
+
 juce::Array<juce::StandalonePluginHolder::PluginInOuts> preferredChannels()
 {
     juce::StandalonePluginHolder::PluginInOuts channels[] = { JucePlugin_PreferredChannelConfigurations };
@@ -15,10 +17,17 @@ TransportPluginHolder::TransportPluginHolder (juce::PropertySet* settingsToUse)
     // The holder made its processor with its own createPlugin(), before this
     // class was complete.
     attachTransport();
+    preferRunningJack();
+    deviceManager.addChangeListener (this);
+    changeListenerCallback (&deviceManager);
+
+    if (settings != nullptr && settings->getValue (transportKey) == jackTransport)
+        startProblem = followJack (true);
 }
 
 TransportPluginHolder::~TransportPluginHolder()
 {
+    deviceManager.removeChangeListener (this);
     stopPlaying();
 
     if (processor != nullptr)
@@ -39,6 +48,54 @@ void TransportPluginHolder::attachTransport()
     // Under the callback lock: the player reads the play head during each block.
     const juce::ScopedLock lock (processor->getCallbackLock());
     processor->setPlayHead (&transport);
+}
+
+void TransportPluginHolder::preferRunningJack()
+{
+    // A first start, with no device chosen yet: where a JACK server runs it
+    // owns the sound card, so JACK is the device to play through.
+    if (settings == nullptr || settings->containsKey ("audioSetup"))
+        return;
+
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+    {
+        if (type->getTypeName() != "JACK")
+            continue;
+
+        type->scanForDevices();
+
+        if (! type->getDeviceNames (false).isEmpty())
+            deviceManager.setCurrentAudioDeviceType (type->getTypeName(), true);
+    }
+}
+
+void TransportPluginHolder::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // JUCE's JACK device calls its ports in_1, out_1...; other programs show
+    // them with these names.
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && device->getTypeName() == "JACK")
+        if (jack.connect().isEmpty())
+            jack.nameDevicePorts (JucePlugin_Name);
+}
+
+juce::String TransportPluginHolder::followJack (bool shouldFollow)
+{
+    if (shouldFollow)
+    {
+        if (auto problem = jack.connect(); problem.isNotEmpty())
+            return problem;
+
+        transport.follow (&jack);
+    }
+    else
+    {
+        transport.follow (nullptr);
+    }
+
+    if (settings != nullptr)
+        settings->setValue (transportKey, shouldFollow ? jackTransport : ownTransport);
+
+    return {};
 }
 
 double TransportPluginHolder::getPlaybackRate()

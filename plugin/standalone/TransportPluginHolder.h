@@ -7,6 +7,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "JackTransportLink.h"
 #include "StandaloneFeed.h"
 
 /** The transport, the looping file and the feed between them, built before
@@ -15,6 +16,7 @@
     in place from its first call on. */
 struct TransportParts
 {
+    JackTransportLink jack; // first: the transport may read through it until the device stops
     StandaloneTransport transport;
     LoopingFileSource fileSource;
     StandaloneFeed feed { transport, fileSource };
@@ -24,11 +26,21 @@ struct TransportParts
     application's own transport as the processor's play head, and the looping
     file in place of the audio input when it is selected. */
 class TransportPluginHolder : public TransportParts,
-                              public juce::StandalonePluginHolder
+                              public juce::StandalonePluginHolder,
+                              private juce::ChangeListener
 {
 public:
     explicit TransportPluginHolder (juce::PropertySet* settingsToUse);
     ~TransportPluginHolder() override;
+
+    /** Follows the JACK transport, or the application's own; the choice is
+        kept in the settings. "" when done, else why JACK cannot be followed
+        (the application's own transport then stays). */
+    juce::String followJack (bool shouldFollow);
+
+    /** Why the JACK transport chosen in an earlier session could not be
+        followed at start, or "". */
+    juce::String getStartProblem() const { return startProblem; }
 
     void createPlugin() override;
 
@@ -44,6 +56,10 @@ public:
 
 private:
     void attachTransport();
+    void preferRunningJack();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    juce::String startProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportPluginHolder)
 };

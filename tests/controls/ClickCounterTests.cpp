@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "ostrel/controls/ClickCounter.h"
 
 // The counting of a double-click's clicks, as the parameter uses it: a press
