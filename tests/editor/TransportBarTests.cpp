@@ -122,3 +122,82 @@ TEST (TransportBar, DrawsItsControlsOnItsOwnBackground)
         EXPECT_GE (colours.size(), 4u) << c->getName() << " at " << area.toString();
     }
 }
+
+namespace
+{
+/** A followed transport whose timebase master plays 3/8 at 150 bpm. */
+struct MasterStandIn : ExternalTransport
+{
+    bool query (Position& where) noexcept override
+    {
+        where.rolling = true;
+        where.frame = 48000;
+        where.hasBars = true;
+        where.bar = 2;
+        where.ticksPerBeat = 1920.0;
+        where.beatsPerBar = 3.0;
+        where.beatType = 8.0;
+        where.beatsPerMinute = 150.0;
+        return true;
+    }
+
+    void start() override {}
+    void stop() override {}
+};
+} // namespace
+
+TEST (TransportBar, TheJackChoiceFollowsOrSaysWhyNot)
+{
+    BarRig rig;
+    EXPECT_FALSE (rig.bar.follow.isItemEnabled (2)) << "no JACK transport offered yet";
+
+    MasterStandIn master;
+    juce::String answer = "No JACK server is running";
+    rig.bar.offerJack ([&] (bool follow) {
+        if (follow && answer.isNotEmpty())
+            return answer;
+
+        rig.transport.follow (follow ? &master : nullptr);
+        return juce::String();
+    },
+                       {});
+    EXPECT_TRUE (rig.bar.follow.isItemEnabled (2));
+
+    // Refused: it says why, and stays on its own transport.
+    rig.bar.follow.setSelectedId (2);
+    pump();
+    EXPECT_FALSE (rig.transport.isFollowing());
+    EXPECT_EQ (rig.bar.follow.getSelectedId(), 1);
+    EXPECT_EQ (rig.bar.fileName.getText(), "No JACK server is running");
+
+    // Followed: after a block, the master's tempo and signature are shown and cannot be edited.
+    answer = {};
+    rig.bar.follow.setSelectedId (2);
+    pump();
+    ASSERT_TRUE (rig.transport.isFollowing());
+    rig.transport.beginBlock (48000.0);
+    rig.bar.refresh();
+    EXPECT_EQ (rig.bar.tempo.getValue(), 75.0) << "150 eighth notes a minute, in quarter notes";
+    EXPECT_EQ (rig.bar.numerator.getSelectedId(), 3);
+    EXPECT_EQ (rig.bar.denominator.getSelectedId(), 8);
+    EXPECT_FALSE (rig.bar.tempo.isEnabled());
+    EXPECT_EQ (rig.bar.position.getText(), "2 . 1");
+    EXPECT_NE (rig.bar.fileName.getText(), "No JACK server is running");
+
+    // Back on its own transport: its own tempo and signature again, editable.
+    rig.bar.follow.setSelectedId (1);
+    pump();
+    EXPECT_FALSE (rig.transport.isFollowing());
+    rig.transport.beginBlock (48000.0);
+    rig.bar.refresh();
+    EXPECT_EQ (rig.bar.tempo.getValue(), 120.0);
+    EXPECT_EQ (rig.bar.numerator.getSelectedId(), 4);
+    EXPECT_TRUE (rig.bar.tempo.isEnabled());
+}
+
+TEST (TransportBar, AProblemAtStartIsShown)
+{
+    BarRig rig;
+    rig.bar.offerJack ([] (bool) { return juce::String(); }, "No JACK server is running");
+    EXPECT_EQ (rig.bar.fileName.getText(), "No JACK server is running");
+}

@@ -1,0 +1,329 @@
+// The standalone's transport following another program's (JACK's, here a
+// stand-in): playing and position from there, bars and beats from its
+// timebase master when it has one, and Play and Stop sent to it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plugin/standalone/JackTransportLink.h"
+#include "plugin/standalone/StandaloneFeed.h"
+#include "plugin/standalone/StandaloneTransport.h"
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** A transport owned elsewhere: the test sets where it is. */
+struct StandInTransport : ExternalTransport
+{
+    bool query (Position& where) noexcept override
+    {
+        where = now;
+        return readable;
+    }
+
+    void start() override { ++starts; }
+    void stop() override { ++stops; }
+
+    Position now;
+    bool readable = true;
+    int starts = 0, stops = 0;
+};
+
+/** What a timebase master publishes at a frame: bar 1 began at barOne, the
+    tempo and 4/4 steady since, the tick a whole number as JACK's is. */
+ExternalTransport::Position masterAt (juce::int64 frame, juce::int64 barOne, double bpm = 120.0, bool rolling = true)
+{
+    ExternalTransport::Position where;
+    where.rolling = rolling;
+    where.frame = frame;
+    where.hasBars = true;
+    where.ticksPerBeat = 1920.0;
+    where.beatsPerBar = 4.0;
+    where.beatType = 4.0;
+    where.beatsPerMinute = bpm;
+
+    // Whole ticks, rounded down (but not for the last bit of a double's error).
+    const auto ticks = (juce::int64) std::floor ((double) (frame - barOne) / (60.0 / bpm * rate) * where.ticksPerBeat + 1.0e-6);
+    const auto wholeBeats = ticks / 1920;
+    where.bar = wholeBeats / 4 + 1;
+    where.beat = (int) (wholeBeats % 4) + 1;
+    where.tick = (double) (ticks % 1920);
+    return where;
+}
+
+struct Following : testing::Test
+{
+    Following() { transport.follow (&jack); }
+
+    StandaloneTransport::Block play (const ExternalTransport::Position& where, int count = 256)
+    {
+        jack.now = where;
+        const auto block = transport.beginBlock (rate);
+        transport.endBlock (count);
+        return block;
+    }
+
+    StandInTransport jack;
+    StandaloneTransport transport;
+};
+} // namespace
+
+TEST_F (Following, WithoutAMasterThePositionIsTheFrameAndTheTempoItsOwn)
+{
+    transport.setTempo (90.0);
+    transport.setTimeSignature (6, 8);
+
+    ExternalTransport::Position where;
+    where.rolling = true;
+    where.frame = 123456;
+    jack.now = where;
+    const auto block = transport.beginBlock (rate);
+
+    EXPECT_TRUE (block.playing);
+    EXPECT_EQ (block.position, 123456);
+    const auto played = transport.getPublished();
+    EXPECT_FALSE (played.fromFollowed);
+    EXPECT_EQ (played.tempo, 90.0);
+    EXPECT_EQ (played.numerator, 6);
+    EXPECT_EQ (played.denominator, 8);
+
+    // What the processor sees during the block.
+    const auto info = transport.getPosition();
+    ASSERT_TRUE (info.hasValue());
+    EXPECT_EQ (*info->getTimeInSamples(), 123456);
+    EXPECT_EQ (*info->getBpm(), 90.0);
+    EXPECT_TRUE (info->getIsPlaying());
+}
+
+TEST_F (Following, AMastersBarsSetThePositionTempoAndSignature)
+{
+    // The master's bar 1 began at frame 12345: two and a half beats later
+    // the position is two and a half beats, whatever the frame.
+    auto where = masterAt (12345 + 60000, 12345, 120.0);
+    where.beatsPerBar = 3.0;
+    where.beatType = 8.0;
+    where.bar = 1;
+    where.beat = 3;
+    where.tick = 960;
+    const auto block = play (where);
+
+    EXPECT_EQ (block.position, 60000);
+    const auto played = transport.getPublished();
+    EXPECT_TRUE (played.fromFollowed);
+    EXPECT_EQ (played.tempo, 60.0) << "120 eighth notes a minute, in quarter notes";
+    EXPECT_EQ (played.numerator, 3);
+    EXPECT_EQ (played.denominator, 8);
+    EXPECT_EQ (*transport.getPosition()->getBpm(), 60.0);
+}
+
+TEST_F (Following, WholeTicksDoNotMakeThePositionWobble)
+{
+    // Cycle after cycle at an odd tempo, the ticks rounded down: the position
+    // goes on by exactly the cycle's length.
+    const juce::int64 barOne = 7777;
+    juce::int64 expected = 0;
+
+    for (juce::int64 frame = barOne + 1000; frame < barOne + 48000 * 20; frame += 256)
+    {
+        const auto block = play (masterAt (frame, barOne, 133.0));
+
+        if (expected != 0)
+            ASSERT_EQ (block.position, expected) << "at frame " << frame;
+        else
+            EXPECT_NEAR ((double) block.position, 1000.0, 60.0 / 133.0 * rate / 1920.0 + 1.0);
+
+        expected = block.position + 256;
+    }
+}
+
+TEST_F (Following, ARelocationOrANewTempoTakesTheMastersBarsAgain)
+{
+    play (masterAt (10000, 0));
+
+    struct Case
+    {
+        const char* what;
+        juce::int64 frame, barOne;
+        double bpm;
+    };
+
+    const Case cases[] = {
+        { "located forward, bar 1 where it was", 500000, 0, 120.0 },
+        { "the master's bar 1 moved by a beat", 500256, 24000, 120.0 },
+        { "a new tempo", 500512, 24000, 100.0 },
+        { "located back to bar 1", 24000, 24000, 100.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto block = play (masterAt (c.frame, c.barOne, c.bpm));
+        const double tickLength = 60.0 / c.bpm * rate / 1920.0;
+        EXPECT_NEAR ((double) block.position, (double) (c.frame - c.barOne), tickLength + 1.0) << c.what;
+    }
+}
+
+TEST_F (Following, BarsThatMakeNoSenseAreIgnored)
+{
+    juce::int64 frame = 50000;
+    const auto broken = [&frame] (auto change) {
+        frame += 256; // a cycle each
+        auto where = masterAt (frame, 1000);
+        change (where);
+        return where;
+    };
+
+    const ExternalTransport::Position cases[] = {
+        broken ([] (auto& w) { w.beatsPerMinute = 0.0; }),
+        broken ([] (auto& w) { w.beatsPerMinute = std::nan (""); }),
+        broken ([] (auto& w) { w.beatsPerMinute = INFINITY; }),
+        broken ([] (auto& w) { w.ticksPerBeat = 0.0; }),
+        broken ([] (auto& w) { w.beatsPerBar = 0.0; }),
+        broken ([] (auto& w) { w.beatType = 1000.0; }),
+        broken ([] (auto& w) { w.bar = 0; }),
+        broken ([] (auto& w) { w.tick = -1.0; }),
+        broken ([] (auto& w) { w.bar = std::numeric_limits<juce::int64>::max(); }),
+    };
+
+    for (const auto& where : cases)
+    {
+        const auto block = play (where);
+        EXPECT_EQ (block.position, where.frame) << "the frame, as without a master";
+        EXPECT_FALSE (transport.getPublished().fromFollowed);
+        EXPECT_EQ (transport.getPublished().tempo, 120.0) << "its own tempo";
+    }
+}
+
+TEST_F (Following, ACycleLongerThanABlockIsPlayedOnFromWhereTheLastBlockEnded)
+{
+    ExternalTransport::Position where;
+    where.rolling = true;
+    where.frame = 4096;
+
+    EXPECT_EQ (play (where, 1000).position, 4096);
+    EXPECT_EQ (play (where, 1000).position, 5096) << "the same cycle";
+
+    where.frame = 4096 + 2000;
+    EXPECT_EQ (play (where).position, 6096) << "the next cycle";
+
+    where.rolling = false;
+    EXPECT_EQ (play (where).position, 6096);
+    EXPECT_EQ (play (where).position, 6096) << "stopped, it stays";
+}
+
+TEST_F (Following, PlayAndStopGoToTheFollowedTransport)
+{
+    transport.play();
+    EXPECT_EQ (jack.starts, 1);
+    EXPECT_FALSE (transport.isPlayWanted()) << "until the followed transport rolls";
+
+    auto where = masterAt (48000, 0);
+    play (where);
+    EXPECT_TRUE (transport.isPlayWanted());
+
+    transport.stop();
+    EXPECT_EQ (jack.stops, 1);
+    where.rolling = false;
+    EXPECT_EQ (play (where).position, 48000) << "stopping the followed transport keeps its position";
+    EXPECT_FALSE (transport.isPlayWanted());
+}
+
+TEST_F (Following, AnUnreadableTransportIsStoppedAndGoingBackToItsOwnStartsAtZero)
+{
+    play (masterAt (96000, 0));
+    jack.readable = false;
+    EXPECT_FALSE (play (masterAt (96256, 0)).playing);
+
+    transport.follow (nullptr);
+    EXPECT_FALSE (transport.isFollowing());
+    transport.play();
+    EXPECT_EQ (jack.starts, 0);
+    const auto block = transport.beginBlock (rate);
+    EXPECT_TRUE (block.playing);
+    EXPECT_EQ (block.position, 0);
+    EXPECT_FALSE (transport.getPublished().fromFollowed);
+}
+
+TEST (JackTransportLink, NamesTheDevicesPortsReadably)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "in_1", "Input L" },
+        { "in_2", "Input R" },
+        { "out_1", "Output L" },
+        { "out_2", "Output R" },
+        { "in_3", "Input 3" },
+        { "out_12", "Output 12" },
+        { "in_", "" },
+        { "in_0", "" },
+        { "in_1x", "" },
+        { "capture_1", "" },
+        { "Input L", "" },
+        { "", "" },
+    };
+
+    for (const auto& [name, readable] : cases)
+        EXPECT_EQ (JackTransportLink::readablePortName (name), readable) << name;
+}
+
+TEST (JackTransportLink, WithoutAServerItSaysSoAndReadsNothing)
+{
+    // A server name nobody runs: JACK must not start one either.
+    const auto old = juce::SystemStats::getEnvironmentVariable ("JACK_DEFAULT_SERVER", {});
+    setenv ("JACK_DEFAULT_SERVER", "corvane-no-such-server", 1);
+
+    JackTransportLink link;
+    const auto problem = link.connect();
+    EXPECT_TRUE (problem == "No JACK server is running" || problem == "JACK is not installed (no libjack)") << problem;
+    EXPECT_FALSE (link.isConnected());
+
+    ExternalTransport::Position where;
+    EXPECT_FALSE (link.query (where));
+    link.start(); // nothing to start: no crash
+    link.stop();
+
+    if (old.isEmpty())
+        unsetenv ("JACK_DEFAULT_SERVER");
+    else
+        setenv ("JACK_DEFAULT_SERVER", old.toRawUTF8(), 1);
+}
+
+TEST_F (Following, ALoopingFileFollowsThePositionFromTheMastersBarOne)
+{
+    // A loop of 1000 samples numbered 0..999: what the feed reads is the
+    // position counted from the master's bar 1, modulo the loop.
+    LoopingFileSource source;
+    juce::AudioBuffer<float> audio (2, 1000);
+
+    for (int i = 0; i < 1000; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            audio.setSample (channel, i, (float) i);
+
+    source.setLoop (audio, rate);
+    source.setFileSelected (true);
+    StandaloneFeed feed (transport, source);
+
+    const juce::int64 barOne = 4321;
+    jack.now = masterAt (barOne + 126000, barOne); // 5.25 beats: a whole tick
+    std::vector<float> heard;
+
+    feed.run (nullptr, 0, 256, rate, [&] (const float* const* inputs, int, int, int count, bool fromFile) {
+        EXPECT_TRUE (fromFile);
+        heard.assign (inputs[0], inputs[0] + count);
+    });
+
+    ASSERT_EQ (heard.size(), 256u);
+
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ (heard[(size_t) i], (float) ((126000 + i) % 1000)) << i;
+}
+
+TEST_F (Following, BarsTrueSomeFramesBeforeTheCycleCountFromThere)
+{
+    // The master's bars and beats stand for the frame 100 before the cycle's.
+    auto where = masterAt (24000 * 3 - 100, 0);
+    where.frame += 100;
+    where.barsOffset = 100;
+    EXPECT_EQ (play (where).position, 24000 * 3);
+}
