@@ -200,6 +200,13 @@ public:
 
     bool isRunning() const { return pid > 0; }
 
+    /** Sends a signal to the child, if it runs. */
+    void sendSignal (int number) const
+    {
+        if (pid > 0)
+            kill (pid, number);
+    }
+
 private:
     pid_t pid = -1;
     int input = -1, output = -1;
