@@ -9,6 +9,10 @@
 
 #include <signal.h>
 
+#include <cstdio>
+
+#include "HostTransport.h"
+#include "OfflineRender.h"
 #include "binary/LiveChild.h"
 #include "jack/JackTestClients.h"
 #include "plugin/PluginProcessor.h"
@@ -31,50 +35,28 @@ juce::String outputOf (const juce::String& command)
     return child.getExitCode() == 0 ? text.trim() : juce::String();
 }
 
-/** The play head of the reference: the frame counted from the master's bar 1. */
-struct BarsFromFrame : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (JackTestClients::tempo);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setTimeInSamples (position);
-        return info;
-    }
-
-    juce::int64 position = 0;
-};
-
-/** What the processor makes of the player's signal from frame `first` on,
-    in blocks of `blockSize`, its position counted from `barOne`. */
+/** What corvane-render's rendering (its transport and block loop) makes of
+    the player's signal from frame `first` on, its position counted from
+    `barOne`. */
 juce::AudioBuffer<float> reference (jack_nframes_t first, int length, juce::int64 barOne, double rate, int blockSize)
 {
     CorvaneLoopAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
-    BarsFromFrame head;
-    processor.setPlayHead (&head);
 
-    juce::AudioBuffer<float> out (2, length);
-    juce::MidiBuffer midi;
+    HostTransport transport;
+    transport.sampleRate = rate;
+    transport.bpm = JackTestClients::tempo;
+    transport.timeInSamples = (juce::int64) first - barOne;
 
-    for (int start = 0; start < length; start += blockSize)
-    {
-        const int count = juce::jmin (blockSize, length - start);
-        juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, count);
+    juce::AudioBuffer<float> audio (2, length);
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < count; ++i)
-                block.setSample (channel, i, JackTestClients::signal (first + (jack_nframes_t) (start + i), channel));
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (channel, i, JackTestClients::signal (first + (jack_nframes_t) i, channel));
 
-        head.position = (juce::int64) first + start - barOne;
-        processor.processBlock (block, midi);
-    }
-
-    processor.setPlayHead (nullptr);
-    return out;
+    renderInBlocks (processor, transport, audio, blockSize);
+    return audio;
 }
 
 class StandaloneOnJack : public testing::Test
@@ -248,9 +230,9 @@ TEST_F (StandaloneOnJack, PlaysThroughJackWithItsSegmentsOnTheMastersBarLines)
     for (int i = 1; i < recorded; ++i)
         ASSERT_EQ (clients.frames[(size_t) i], first + (jack_nframes_t) i) << "one stretch, no jump, at " << i;
 
-    // Sample for sample what the processor makes of the same input with its
-    // segments counted from the master's bar 1 (bar lines every 2 s at 120 bpm),
-    // and not what it makes of them counted from frame 0.
+    // Sample for sample what the render tool makes of the same input at the
+    // same tempo, its segments counted from the master's bar 1 (bar lines
+    // every 2 s at 120 bpm), and not what it makes of them counted from frame 0.
     const double rate = clients.sampleRate();
     const auto onBars = reference (first, recorded, JackTestClients::barOneFrame, rate, 256);
     const auto onFrames = reference (first, recorded, 0, rate, 256);
@@ -270,6 +252,8 @@ TEST_F (StandaloneOnJack, PlaysThroughJackWithItsSegmentsOnTheMastersBarLines)
         }
     }
 
+    std::printf ("%d frames from frame %u on both channels against the render: largest difference %g, %d samples differ\n",
+                 recorded, (unsigned) first, (double) largest, differences);
     EXPECT_EQ (differences, 0) << "largest difference " << largest;
     EXPECT_GT (differencesFromFrames, recorded / 2) << "segments counted from frame 0 would sound different";
     EXPECT_GT (onBars.getMagnitude (0, recorded), 0.1f);
