@@ -2,6 +2,22 @@
 
 #include "ostrel/state/PlatformFolders.h"
 
+#include <atomic>
+#include <csignal>
+
+namespace
+{
+// Set by the signal handler, which may do little else; the message thread
+// looks at it ten times a second.
+std::atomic<bool> quitSignalled { false };
+static_assert (std::atomic<bool>::is_always_lock_free);
+
+extern "C" void noteQuitSignal (int)
+{
+    quitSignalled.store (true);
+}
+} // namespace
+
 StandaloneApp::StandaloneApp()
 {
     juce::PropertiesFile::Options options;
@@ -22,10 +38,27 @@ void StandaloneApp::initialise (const juce::String&)
     // still opens, and plays once a device is chosen in the audio settings.
     window = std::make_unique<StandaloneWindow> (getApplicationName(), properties.getUserSettings());
     window->setVisible (true);
+
+    struct sigaction action
+    {};
+    action.sa_handler = noteQuitSignal;
+    sigemptyset (&action.sa_mask);
+
+    for (const int signalNumber : { SIGTERM, SIGINT })
+        sigaction (signalNumber, &action, nullptr);
+
+    startTimerHz (10);
+}
+
+void StandaloneApp::timerCallback()
+{
+    if (quitSignalled.exchange (false))
+        systemRequestedQuit();
 }
 
 void StandaloneApp::shutdown()
 {
+    stopTimer();
     window = nullptr;
     properties.saveIfNeeded();
 }

@@ -4,8 +4,12 @@
 
 /** The plug-in as an application of its own: one StandaloneWindow, with the
     audio settings and the plug-in's state kept in ~/.config/Corvane Reverse.settings
-    as JUCE's own standalone wrapper keeps them. */
-class StandaloneApp : public juce::JUCEApplication
+    as JUCE's own standalone wrapper keeps them.
+
+    SIGTERM and SIGINT (a session manager closing it, Ctrl+C in a terminal)
+    quit it as its close button does, saving its settings and state. */
+class StandaloneApp : public juce::JUCEApplication,
+                      private juce::Timer
 {
 public:
     StandaloneApp();
@@ -20,6 +24,8 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    void timerCallback() override;
+
     juce::ApplicationProperties properties;
     std::unique_ptr<StandaloneWindow> window;
 };

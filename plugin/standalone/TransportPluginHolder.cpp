@@ -54,7 +54,7 @@ void TransportPluginHolder::preferRunningJack()
 {
     // A first start, with no device chosen yet: where a JACK server runs it
     // owns the sound card, so JACK is the device to play through.
-    if (settings == nullptr || settings->containsKey ("audioSetup"))
+    if (settings == nullptr || settings->getXmlValue ("audioSetup") != nullptr)
         return;
 
     for (auto* type : deviceManager.getAvailableDeviceTypes())
@@ -64,8 +64,23 @@ void TransportPluginHolder::preferRunningJack()
 
         type->scanForDevices();
 
-        if (! type->getDeviceNames (false).isEmpty())
-            deviceManager.setCurrentAudioDeviceType (type->getTypeName(), true);
+        if (type->getDeviceNames (false).isEmpty())
+            return;
+
+        deviceManager.setCurrentAudioDeviceType (type->getTypeName(), true);
+
+        // Chosen, not fallen back on (JUCE takes JACK by itself where ALSA
+        // has no device), so that the settings keep it and the next start
+        // asks for JACK again. The device manager keeps only a setup set
+        // explicitly, and takes one equal to the current as no change: the
+        // channels in use, named instead of left to the default, make it one.
+        if (deviceManager.getCurrentAudioDeviceType() == type->getTypeName() && deviceManager.createStateXml() == nullptr)
+        {
+            auto setup = deviceManager.getAudioDeviceSetup();
+            setup.useDefaultInputChannels = false;
+            setup.useDefaultOutputChannels = false;
+            deviceManager.setAudioDeviceSetup (setup, true);
+        }
     }
 }
 

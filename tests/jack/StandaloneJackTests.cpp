@@ -283,7 +283,15 @@ TEST_F (StandaloneOnJack, ItsStopAndPlayStopAndStartTheJackTransport)
 
     xdo (pointerTo (stop) + " click 1");
     EXPECT_TRUE (waitForTransport (JackTransportStopped));
-    EXPECT_EQ (app->waitForExit (0), LiveChild::timedOut);
+
+    // As a session manager ends it: a clean exit that keeps JACK, as device
+    // and as transport, for the next start.
+    app->sendSignal (SIGTERM);
+    EXPECT_EQ (app->waitForExit (20000), 0) << "a clean exit";
+    const auto settings = juce::parseXML (home.getChildFile (".config/Corvane Reverse.settings"));
+    ASSERT_NE (settings, nullptr);
+    EXPECT_NE (settings->toString().indexOf ("deviceType=\"JACK\""), -1) << settings->toString();
+    EXPECT_NE (settings->toString().indexOf ("name=\"transport\" val=\"jack\""), -1);
 }
 
 TEST_F (StandaloneOnJack, WithoutAServerItStartsAllTheSame)
