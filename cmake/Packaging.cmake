@@ -23,6 +23,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://corvane.audio")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The standalone loads libjack when it runs, where it is installed: a JACK
+# server (or PipeWire's) is what it plays through on many musicians' machines.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd | pipewire-jack")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # install(TARGETS) rules strip with this; the plug-ins, installed as files
 # from JUCE's artefacts folders, are stripped by the rules in
