@@ -16,7 +16,11 @@
 #include "binary/LiveChild.h"
 #include "jack/JackTestClients.h"
 #include "plugin/PluginProcessor.h"
+#include "support/ImageTestHelpers.h"
 #include "support/XdotoolInput.h"
+
+// After JUCE's headers: Xlib's macros (None, Bool, Status...) would clash with names in them.
+#include "hosts/ScreenCapture.h"
 
 namespace
 {
@@ -33,6 +37,36 @@ juce::String outputOf (const juce::String& command)
 
     auto text = child.readAllProcessOutput();
     return child.getExitCode() == 0 ? text.trim() : juce::String();
+}
+
+/** With CORVANE_TEST_IMAGES set, keeps a picture of the window as the screen shows it. */
+void keepWindow (const juce::String& windowId, const juce::String& name)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("CORVANE_TEST_IMAGES", {}).isEmpty())
+        return;
+
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    screencapture::Picture picture;
+
+    if (screencapture::capture (display, (Window) windowId.getLargeIntValue(), {}, picture) == screencapture::Outcome::taken)
+    {
+        juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
+
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const auto* rgb = &picture.rgb[(size_t) ((y * picture.width + x) * 3)];
+                image.setPixelAt (x, y, juce::Colour (rgb[0], rgb[1], rgb[2]));
+            }
+
+        keepImage (image, name);
+    }
+
+    XCloseDisplay (display);
 }
 
 /** What corvane-render's rendering (its transport and block loop) makes of
@@ -137,6 +171,8 @@ protected:
     /** Waits for the window; its area on the screen. */
     juce::Rectangle<int> waitForWindow()
     {
+        windowId = {};
+
         for (int tries = 0; tries < 300; ++tries)
         {
             const auto found = outputOf ("xdotool search --onlyvisible --name '^Corvane Reverse$' 2>/dev/null");
@@ -152,7 +188,10 @@ protected:
                 const juce::Rectangle<int> area (pairs["X"].getIntValue(), pairs["Y"].getIntValue(), pairs["WIDTH"].getIntValue(), pairs["HEIGHT"].getIntValue());
 
                 if (! area.isEmpty())
+                {
+                    windowId = juce::StringArray::fromLines (found)[0];
                     return area;
+                }
             }
 
             if (app->waitForExit (100) != LiveChild::timedOut)
@@ -197,7 +236,7 @@ protected:
     }
 
     juce::File home;
-    juce::String serverName;
+    juce::String serverName, windowId;
     std::unique_ptr<LiveChild> server, app;
     JackTestClients clients;
 };
@@ -280,6 +319,8 @@ TEST_F (StandaloneOnJack, ItsStopAndPlayStopAndStartTheJackTransport)
 
     xdo (pointerTo (play) + " click 1");
     EXPECT_TRUE (waitForTransport (JackTransportRolling)) << "Play started it";
+    juce::Thread::sleep (500); // the bar shows the master's tempo and the position
+    keepWindow (windowId, "standalone-jack-following");
 
     xdo (pointerTo (stop) + " click 1");
     EXPECT_TRUE (waitForTransport (JackTransportStopped));
