@@ -15,6 +15,7 @@ packages=(
     xdotool                             # real X input events for the window tests
     dpkg-dev file                       # dpkg-shlibdeps and file, for the Debian package's dependencies and the stripped check
     lintian                             # Debian's package checker, run on the built package
+    desktop-file-utils appstream        # desktop-file-validate and appstreamcli, run on the standalone's desktop entry and metainfo
     lv2-dev sordi                       # lv2_validate (with sordi's sord_validate), the LV2 project's own checker of the bundle
     fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
     libpng-dev libgif-dev libturbojpeg0-dev  # the skin files' PNG, GIF and JPEG decoders

@@ -4,7 +4,8 @@
 # maintainer scripts, what lintian says about it (no error, no warning), and
 # that every format loads from a scratch folder it was unpacked into (lv2ls and
 # lv2info for LV2, with its class and presets, the test hosts for VST2, VST3,
-# LV2 and CLAP) and corvane-render renders.
+# LV2 and CLAP) and corvane-render renders. The standalone's desktop entry and
+# AppStream metadata pass desktop-file-validate and appstreamcli validate.
 #
 #   tests/package/check-package.sh BUILD-FOLDER
 set -euo pipefail
@@ -45,11 +46,17 @@ expected=(
     "usr/share/doc/corvane-reverse/changelog.gz"
     "usr/share/man/man1/corvane-reverse.1.gz"
     "usr/share/man/man1/corvane-render.1.gz"
+    "usr/share/applications/audio.corvane.reverse.desktop"
+    "usr/share/metainfo/audio.corvane.reverse.metainfo.xml"
 )
+icon_sizes=(16 22 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+    expected+=("usr/share/icons/hicolor/${size}x${size}/apps/corvane-reverse.png")
+done
 for file in "${expected[@]}"; do
     grep -qxF "$file" "$scratch/files" || fail "missing $file"
 done
-unexpected="$(grep -vE '^(usr/bin/corvane-(reverse|render)|usr/lib/vst/libCorvaneReverse\.so|usr/lib/vst3/CorvaneReverse\.vst3/.*|usr/lib/lv2/CorvaneReverse\.lv2/.*|usr/lib/clap/CorvaneReverse\.clap|usr/share/doc/corvane-reverse/(copyright|changelog\.gz)|usr/share/man/man1/corvane-(reverse|render)\.1\.gz)$' "$scratch/files" || true)"
+unexpected="$(grep -vE '^(usr/bin/corvane-(reverse|render)|usr/lib/vst/libCorvaneReverse\.so|usr/lib/vst3/CorvaneReverse\.vst3/.*|usr/lib/lv2/CorvaneReverse\.lv2/.*|usr/lib/clap/CorvaneReverse\.clap|usr/share/doc/corvane-reverse/(copyright|changelog\.gz)|usr/share/man/man1/corvane-(reverse|render)\.1\.gz|usr/share/applications/audio\.corvane\.reverse\.desktop|usr/share/metainfo/audio\.corvane\.reverse\.metainfo\.xml|usr/share/icons/hicolor/(16x16|22x22|24x24|32x32|48x48|64x64|128x128|256x256)/apps/corvane-reverse\.png)$' "$scratch/files" || true)"
 [ -z "$unexpected" ] || fail "files that do not belong: $unexpected"
 echo "$(wc -l <"$scratch/files") files, as expected"
 
@@ -90,6 +97,16 @@ for binary in usr/bin/corvane-reverse usr/bin/corvane-render usr/lib/vst/libCorv
     usr/lib/vst3/CorvaneReverse.vst3/Contents/x86_64-linux/CorvaneReverse.so \
     usr/lib/lv2/CorvaneReverse.lv2/libCorvaneReverse.so usr/lib/clap/CorvaneReverse.clap; do
     file -b "$root/$binary" | grep ', stripped' >/dev/null || fail "$binary is not stripped"
+done
+
+# The standalone in desktop menus and software centres: the desktop entry and
+# the AppStream metadata as their own checkers read them (appstreamcli's
+# remarks below a warning may stay), and every icon a PNG of its folder's size.
+desktop-file-validate "$root/usr/share/applications/audio.corvane.reverse.desktop" || fail "desktop-file-validate rejects the desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/audio.corvane.reverse.metainfo.xml" || fail "appstreamcli rejects the metainfo"
+for size in "${icon_sizes[@]}"; do
+    file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/corvane-reverse.png" | grep "^PNG image data, $size x $size," >/dev/null ||
+        fail "the ${size}x${size} icon is no PNG of that size"
 done
 
 # What LV2 hosts read through lilv: the class (named by the LV2 core definitions

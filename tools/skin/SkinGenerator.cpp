@@ -7,6 +7,10 @@
 // With --preview it writes instead a few pictures to judge the skin by: the
 // window put together with its controls, at full size and at a third, and
 // sample frames of each strip.
+//
+// With --icons it writes the standalone application's icon, drawn afresh at
+// each size the desktops look for, in the layout of an icon theme: a folder
+// NxN/apps per size, as under share/icons/hicolor.
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -15,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "plugin/window/SkinDrawing.h"
 #include "plugin/window/SkinPainter.h"
 
 namespace
@@ -223,6 +228,74 @@ juce::Result writePreview (const juce::File& folder)
 
     return juce::Result::ok();
 }
+
+//==============================================================================
+/** The sizes the freedesktop icon themes name folders after, from a panel's
+    16 pixels to a launcher's 256. */
+constexpr int iconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
+
+/** The Dry/Wet ring with the on/off button inside it, as the window shows
+    them, on a rounded square of the window's body colours. Everything is drawn as shapes at the icon's own size, so that the
+    small ones are as crisp as their pixels allow; the corners are left
+    transparent, as docks and menus expect. */
+juce::Image paintIcon (int size)
+{
+    using namespace skin;
+
+    return paintImage (juce::Image::ARGB, size, size, [size] (juce::Graphics& g) {
+        // A whole-pixel margin, so that the square's straight edges fall on
+        // pixel boundaries and stay sharp.
+        const auto margin = (float) (size / 16);
+        const auto square = juce::Rectangle<float> ((float) size, (float) size).reduced (margin);
+        const auto corner = square.getWidth() * 0.18f;
+
+        juce::Path body;
+        body.addRoundedRectangle (square, corner);
+        const juce::Graphics::ScopedSaveState inside (g);
+        g.reduceClipRegion (body);
+
+        g.setGradientFill (drawing::verticalGradient (juce::Colour (0xff262626), juce::Colour (0xff171717), square));
+        g.fillAll();
+
+        // The window's red top line; below 32 pixels it would be a whole
+        // row of red, louder than the ring.
+        if (size >= 32)
+        {
+            g.setColour (drawing::palette::red);
+            g.fillRect (square.withHeight (square.getHeight() / 48.0f));
+        }
+
+        // The ring sits in a darker well, as in the window, which fills the
+        // square but for a narrow rim.
+        const auto centre = square.getCentre();
+        const auto ringSide = square.getWidth() * 0.92f;
+        juce::ColourGradient well (juce::Colour (0xff0e0e0e), centre,
+                                   juce::Colour (0xff161616), centre.translated (ringSide * 0.5f, 0.0f), true);
+        g.setGradientFill (well);
+        g.fillPath (drawing::disc (centre, ringSide * 0.5f));
+
+        g.addTransform (juce::AffineTransform::scale (ringSide / (float) bigKnobSize)
+                            .translated (centre.x - ringSide * 0.5f, centre.y - ringSide * 0.5f));
+        paintBigKnobFrame (g, 0.7f);
+
+        // The button sits where the window puts it: in the ring's middle.
+        g.addTransform (juce::AffineTransform::translation ((float) (bigButtonX - bigKnobX), (float) (bigButtonY - bigKnobY)));
+        paintBigButtonFrame (g, 1.0f);
+    });
+}
+
+juce::Result writeIcons (const juce::File& folder)
+{
+    for (const auto size : iconSizes)
+    {
+        const auto name = juce::String (size) + "x" + juce::String (size) + "/apps/corvane-reverse.png";
+
+        if (const auto written = writePng (paintIcon (size), folder.getChildFile (name)); written.failed())
+            return written;
+    }
+
+    return juce::Result::ok();
+}
 } // namespace
 
 //==============================================================================
@@ -230,12 +303,14 @@ int main (int argc, char* argv[])
 {
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    const bool preview = argc == 3 && juce::String (argv[1]) == "--preview";
+    const auto mode = argc == 3 ? juce::String (argv[1]) : juce::String();
+    const bool preview = mode == "--preview", icons = mode == "--icons";
 
-    if (argc != 2 && ! preview)
+    if (argc != 2 && ! preview && ! icons)
     {
         std::fprintf (stderr, "usage: corvane-skin-generator SKIN_FOLDER\n"
-                              "       corvane-skin-generator --preview FOLDER\n");
+                              "       corvane-skin-generator --preview FOLDER\n"
+                              "       corvane-skin-generator --icons FOLDER\n");
         return 2;
     }
 
@@ -244,11 +319,20 @@ int main (int argc, char* argv[])
     if (folderName.isEmpty() || folderName.startsWith ("-"))
         return fail ("expected a folder, not \"" + folderName + "\"");
 
-    if (! haveFont())
+    // The icon has no text on it: it is drawn at build time, where a machine
+    // without fonts should still be able to build.
+    if (! icons && ! haveFont())
         return fail ("no font to draw the labels with (Debian: install fonts-dejavu-core)");
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
-    const auto result = preview ? writePreview (folder) : writeSkin (folder);
+    auto write = writeSkin;
+
+    if (icons)
+        write = writeIcons;
+    else if (preview)
+        write = writePreview;
+
+    const auto result = write (folder);
 
     if (result.failed())
         return fail (result.getErrorMessage());
