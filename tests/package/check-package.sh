@@ -28,6 +28,9 @@ grep -qx "Architecture: amd64" <<<"$info" || fail "wrong architecture"
 for library in libc6 libstdc++6 libfreetype6; do
     grep -q "$library" <<<"$(grep '^Depends:' <<<"$info")" || fail "Depends lacks $library"
 done
+# libjack is loaded when the standalone runs, not linked: a JACK server is suggested, not needed.
+grep -q "libjack" <<<"$(grep '^Depends:' <<<"$info")" && fail "Depends names libjack, which the standalone loads only where it is"
+[ "$(dpkg-deb --field "$package" Suggests)" = "jackd | pipewire-jack" ] || fail "Suggests is not jackd | pipewire-jack"
 
 # Every file it installs, and nothing else: nothing under /opt, no skin.
 dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$scratch/files"
