@@ -105,6 +105,9 @@ void TransportBar::offerJack (std::function<juce::String (bool)> chooseJackFunct
 {
     chooseJack = std::move (chooseJackFunction);
     follow.setItemEnabled (jackTransportItem, chooseJack != nullptr);
+    // Set here and by the user only: a box set again from the timer could
+    // undo a choice whose notification is still on its way.
+    follow.setSelectedId (transport.isFollowing() ? jackTransportItem : ownTransportItem, juce::dontSendNotification);
     problem = problemAtStart;
     refresh();
 }
@@ -160,8 +163,6 @@ void TransportBar::refresh()
 
     const bool playing = transport.isPlayWanted();
     playButton.setToggleState (playing, juce::dontSendNotification);
-
-    follow.setSelectedId (transport.isFollowing() ? jackTransportItem : ownTransportItem, juce::dontSendNotification);
 
     // Following a master that publishes bars and beats, the tempo and
     // signature are the master's: shown, and not to be edited here.
