@@ -29,9 +29,17 @@ struct JackTransportLink::Library
 
     bool load()
     {
-        for (const auto* name : { "libjack.so.0", "libjack.so" })
-            if ((handle = dlopen (name, RTLD_LAZY | RTLD_LOCAL)) != nullptr)
-                break;
+        // Loaded once and kept, as JUCE keeps it: libjack keeps threads and
+        // shared memory of its own that do not all go with the last client.
+        static void* const library = [] {
+            for (const auto* name : { "libjack.so.0", "libjack.so" })
+                if (auto* loaded = dlopen (name, RTLD_LAZY | RTLD_LOCAL))
+                    return loaded;
+
+            return static_cast<void*> (nullptr);
+        }();
+
+        handle = library;
 
         return handle != nullptr
             && find (clientOpen, "jack_client_open") && find (clientClose, "jack_client_close")
@@ -45,9 +53,6 @@ struct JackTransportLink::Library
     {
         if (client != nullptr)
             clientClose (client);
-
-        if (handle != nullptr)
-            dlclose (handle);
     }
 };
 
