@@ -23,8 +23,8 @@ done
 frames=$((30 * 48000))
 python3 -c "
 import random, struct, sys
-random.seed(7)
-sys.stdout.buffer.write(b''.join(struct.pack('<ff', random.uniform(-0.5, 0.5), random.uniform(-0.5, 0.5)) for _ in range($frames)))
+noise = random.Random(20261213)  # the same input on every run
+sys.stdout.buffer.write(b''.join(struct.pack('<ff', noise.uniform(-0.5, 0.5), noise.uniform(-0.5, 0.5)) for _ in range($frames)))
 " >"$scratch/in.f32"
 
 best_seconds() {
