@@ -13,6 +13,7 @@
 
 #include "support/ImageTestHelpers.h"
 #include "LiveChild.h"
+#include "support/ShellOutput.h"
 #include "support/XdotoolInput.h"
 
 // After JUCE's headers: Xlib's macros (None, Bool, Status...) would clash with names in them.
@@ -26,25 +27,6 @@ const juce::String standaloneApp (CORVANE_STANDALONE);
 constexpr int barHeight = 44; // TransportBar::height
 constexpr int border = 1; // JUCE's frame around a window with its own title bar and no resize border
 const juce::Colour barColour (0xff17181b);
-
-/** What a shell command printed, or "" when it failed. */
-juce::String outputOf (const juce::String& command)
-{
-    juce::String text;
-
-    if (auto* pipe = popen (command.toRawUTF8(), "r"))
-    {
-        char buffer[256];
-
-        while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
-            text << buffer;
-
-        if (pclose (pipe) != 0)
-            return {};
-    }
-
-    return text.trim();
-}
 
 int channel (unsigned long pixel, unsigned long mask)
 {

@@ -17,6 +17,7 @@
 #include "jack/JackTestClients.h"
 #include "plugin/PluginProcessor.h"
 #include "support/ImageTestHelpers.h"
+#include "support/ShellOutput.h"
 #include "support/XdotoolInput.h"
 
 // After JUCE's headers: Xlib's macros (None, Bool, Status...) would clash with names in them.
@@ -27,17 +28,6 @@ namespace
 const juce::String standaloneApp (CORVANE_STANDALONE);
 constexpr int barHeight = 44; // TransportBar::height
 constexpr int border = 1; // JUCE's frame around a window with its own title bar
-
-juce::String outputOf (const juce::String& command)
-{
-    juce::ChildProcess child;
-
-    if (! child.start (juce::StringArray { "sh", "-c", command }))
-        return {};
-
-    auto text = child.readAllProcessOutput();
-    return child.getExitCode() == 0 ? text.trim() : juce::String();
-}
 
 /** With CORVANE_TEST_IMAGES set, keeps a picture of the window as the screen shows it. */
 void keepWindow (const juce::String& windowId, const juce::String& name)
