@@ -87,7 +87,7 @@ bool StandaloneTransport::musicalPosition (const ExternalTransport::Position& wh
     return std::abs (samples) < 1.0e15;
 }
 
-void StandaloneTransport::followBlock (const ExternalTransport::Position& where, double sampleRate) noexcept
+bool StandaloneTransport::followBlock (const ExternalTransport::Position& where, double sampleRate) noexcept
 {
     // A cycle played in several blocks reports the same frame to each.
     if (where.frame != cycleFrame || ! where.rolling)
@@ -95,9 +95,6 @@ void StandaloneTransport::followBlock (const ExternalTransport::Position& where,
 
     cycleFrame = where.frame;
     playing = where.rolling;
-    blockTempo = tempo.load();
-    blockNumerator = signatureNumerator.load();
-    blockDenominator = signatureDenominator.load();
 
     double sinceBarOne = 0.0;
 
@@ -105,8 +102,7 @@ void StandaloneTransport::followBlock (const ExternalTransport::Position& where,
     {
         anchored = false;
         position = where.frame + playedInCycle;
-        publishedFromFollowed.store (false);
-        return;
+        return false;
     }
 
     // The master's ticks are whole numbers, so the frame of bar 1 worked out
@@ -129,12 +125,17 @@ void StandaloneTransport::followBlock (const ExternalTransport::Position& where,
     blockTempo = where.beatsPerMinute * 4.0 / where.beatType;
     blockNumerator = juce::roundToInt (where.beatsPerBar);
     blockDenominator = juce::roundToInt (where.beatType);
-    publishedFromFollowed.store (true);
+    return true;
 }
 
 StandaloneTransport::Block StandaloneTransport::beginBlock (double sampleRate) noexcept
 {
+    // Its own tempo and signature, unless a followed master's replace them.
     blockRate = sampleRate;
+    blockTempo = tempo.load();
+    blockNumerator = signatureNumerator.load();
+    blockDenominator = signatureDenominator.load();
+    bool fromMaster = false;
 
     if (auto* external = followed.load())
     {
@@ -143,7 +144,7 @@ StandaloneTransport::Block StandaloneTransport::beginBlock (double sampleRate) n
         if (! external->query (where))
             where = {}; // gone: stopped, at 0
 
-        followBlock (where, sampleRate);
+        fromMaster = followBlock (where, sampleRate);
         followedPlaying.store (playing);
     }
     else
@@ -152,12 +153,9 @@ StandaloneTransport::Block StandaloneTransport::beginBlock (double sampleRate) n
             position = 0;
 
         playing = playWanted.load();
-        blockTempo = tempo.load();
-        blockNumerator = signatureNumerator.load();
-        blockDenominator = signatureDenominator.load();
-        publishedFromFollowed.store (false);
     }
 
+    publishedFromFollowed.store (fromMaster);
     publishedTempo.store (blockTempo);
     publishedNumerator.store (blockNumerator);
     publishedDenominator.store (blockDenominator);

@@ -114,7 +114,9 @@ public:
     juce::Optional<PositionInfo> getPosition() const override;
 
 private:
-    void followBlock (const ExternalTransport::Position& followedPosition, double sampleRate) noexcept;
+    /** Takes the followed transport's state for the block; whether its
+        master's tempo and signature replaced this transport's own. */
+    bool followBlock (const ExternalTransport::Position& followedPosition, double sampleRate) noexcept;
 
     std::atomic<ExternalTransport*> followed { nullptr };
     std::atomic<bool> followedPlaying { false };
