@@ -39,6 +39,7 @@ void ImageToggleButton::setPainters (Painter on, Painter off, Painter hover, int
     designHeight = height;
     useDefaultLook = false;
     usePainters = true;
+    picture.release();
 }
 
 ImageToggleButton::Look ImageToggleButton::getCurrentLook() const
@@ -115,9 +116,28 @@ void ImageToggleButton::paint (juce::Graphics& g)
 
         if (painter != nullptr && designWidth > 0 && designHeight > 0)
         {
-            g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth,
-                                                          (float) getHeight() / (float) designHeight));
-            painter (g);
+            const auto factor = (float) getWidth() / (float) designWidth;
+            const auto grid = PixelGrid::of (*this, g).within ({}, factor);
+            const juce::Rectangle<float> design ((float) designWidth, (float) designHeight);
+
+            g.addTransform (juce::AffineTransform::scale (factor, (float) getHeight() / (float) designHeight));
+
+            if (! grid.isValid())
+            {
+                painter (g);
+                return;
+            }
+
+            if (getCurrentLook() != pictureLook || ! picture.holds (grid, design))
+            {
+                pictureLook = getCurrentLook();
+                picture.paint (grid, design, false, [&] (juce::Graphics& pictureGraphics) {
+                    pictureGraphics.reduceClipRegion (design.getSmallestIntegerContainer());
+                    painter (pictureGraphics);
+                });
+            }
+
+            picture.draw (g, grid);
         }
 
         return;

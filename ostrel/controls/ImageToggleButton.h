@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "DragComponent.h"
+#include "PixelPicture.h"
 
 namespace ostrel
 {
@@ -29,7 +30,9 @@ public:
     /** Draws these pictures, painted by code, from now on instead of images:
         each is stretched from its design size onto the button, at the
         resolution of the Graphics it paints into. A null painter draws
-        nothing. The size of the button is left as it is. */
+        nothing. The size of the button is left as it is. The look shown is
+        kept as a picture in the screen's pixels, so that painting it again
+        is a copy. */
     void setPainters (Painter onPainter, Painter offPainter, Painter hoverPainter, int designWidth, int designHeight);
 
     enum class Look
@@ -67,6 +70,10 @@ private:
     // Set while a press that asks for a menu is held: it neither presses
     // nor clicks the button.
     bool ignoringPress = false;
+
+    // The painted look last shown, in the screen's pixels.
+    PixelPicture picture;
+    Look pictureLook = Look::off;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageToggleButton)
 };

@@ -3,8 +3,64 @@
 #include "../lookandfeel/OstrelDefaultLookAndFeel.h"
 #include "PopupMenuClick.h"
 
+#include <utility>
+
 namespace ostrel
 {
+
+/** Repaints only what moves: when the knob's value shows another frame of
+    drawn frames and nothing else about it changed, the repaint the slider
+    asks for is narrowed to the part of the knob in which the two frames
+    differ. Any other repaint (a new size, enablement, the modulation ring,
+    the mouse) goes through whole. */
+class Knob::FrameRepaints : public juce::CachedComponentImage
+{
+public:
+    explicit FrameRepaints (Knob& k) : knob (k) {}
+
+    void paint (juce::Graphics& g) override { knob.paintEntireComponent (g, false); }
+
+    bool invalidateAll() override
+    {
+        const auto now = State::of (knob);
+        const auto before = std::exchange (requested, now);
+
+        if (knob.drawnFrames == nullptr || ! before.sameButFrame (now))
+            return true;
+
+        knob.repaint (knob.frameAreaToLocal (knob.drawnFrames->changedArea (before.frame, now.frame)));
+        return false;
+    }
+
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+    /** Forgets what was shown: the next repaint goes through whole. */
+    void reset() { requested = {}; }
+
+private:
+    // What a repaint shows of the knob.
+    struct State
+    {
+        int frame = -1;
+        juce::Rectangle<int> bounds;
+        bool enabled = false, ring = false;
+
+        static State of (Knob& k)
+        {
+            return { k.getFrameIndex(), k.getLocalBounds(), k.isEnabled(), k.modulationSource != nullptr };
+        }
+
+        bool sameButFrame (const State& other) const
+        {
+            return frame >= 0 && other.frame >= 0 && frame != other.frame && bounds == other.bounds
+                && enabled == other.enabled && ! ring && ! other.ring;
+        }
+    };
+
+    Knob& knob;
+    State requested;
+};
 
 Knob::Knob()
 {
@@ -17,12 +73,14 @@ Knob::Knob()
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setRepaintsOnMouseActivity (true);
+    setCachedComponentImage (new FrameRepaints (*this));
     startTimer (33);
 }
 
 Knob::~Knob()
 {
     stopTimer();
+    setCachedComponentImage (nullptr);
     modulationImage = {};
     filmStrip = {};
 }
@@ -33,23 +91,55 @@ void Knob::setFilmStrip (juce::Image image, int frameCount, bool vertical)
     numFrames = frameCount;
     filmStripVertical = vertical;
     useSliderPaint = false;
-    framePainter = nullptr;
+
+    if (drawnFrames != nullptr)
+    {
+        drawnFrames.reset();
+        setOpaque (false);
+    }
 }
 
 void Knob::setFilmStrip (FramePainter painter, int frameCount, int width, int height)
 {
+    setFilmStrip (std::make_unique<PaintedFrames> (std::move (painter), frameCount, width, height));
+}
+
+void Knob::setFilmStrip (std::unique_ptr<DrawnFrames> frames)
+{
     filmStrip = {};
-    framePainter = std::move (painter);
-    numFrames = frameCount;
-    frameWidth = width;
-    frameHeight = height;
+    drawnFrames = std::move (frames);
+    numFrames = drawnFrames != nullptr ? drawnFrames->numFrames : 0;
     filmStripVertical = true;
     useSliderPaint = false;
+    setOpaque (drawnFrames != nullptr && drawnFrames->isOpaque());
+
+    if (auto* repaints = dynamic_cast<FrameRepaints*> (getCachedComponentImage()))
+        repaints->reset();
+
+    repaint();
 }
 
 int Knob::getFrameIndex()
 {
     return (int) ((numFrames - 1) * valueToProportionOfLength (getValue()));
+}
+
+juce::Rectangle<float> Knob::frameArea() const
+{
+    return getLocalBounds().reduced (imageInset).toFloat();
+}
+
+juce::Rectangle<int> Knob::frameAreaToLocal (juce::Rectangle<float> area) const
+{
+    if (drawnFrames == nullptr || drawnFrames->width <= 0 || drawnFrames->height <= 0)
+        return getLocalBounds();
+
+    const auto target = frameArea();
+    return area.transformedBy (juce::AffineTransform::scale (target.getWidth() / (float) drawnFrames->width,
+                                                             target.getHeight() / (float) drawnFrames->height)
+                                   .translated (target.getPosition()))
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
 }
 
 //==============================================================================
@@ -63,14 +153,17 @@ void Knob::paint (juce::Graphics& g)
     {
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-        if (framePainter != nullptr && numFrames > 0 && frameWidth > 0 && frameHeight > 0)
+        if (drawnFrames != nullptr && numFrames > 0 && drawnFrames->width > 0 && drawnFrames->height > 0)
         {
-            const auto area = getLocalBounds().reduced (imageInset).toFloat();
+            const auto area = frameArea();
+            const auto factor = area.getWidth() / (float) drawnFrames->width;
+            const auto grid = PixelGrid::of (*this, g).within (area.getPosition(), factor);
+
             const juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (area.toNearestInt());
-            g.addTransform (juce::AffineTransform::scale (area.getWidth() / (float) frameWidth, area.getHeight() / (float) frameHeight)
+            g.addTransform (juce::AffineTransform::scale (factor, area.getHeight() / (float) drawnFrames->height)
                                 .translated (area.getX(), area.getY()));
-            framePainter (g, juce::jlimit (0, numFrames - 1, getFrameIndex()));
+            drawnFrames->paintFrame (g, grid, juce::jlimit (0, numFrames - 1, getFrameIndex()));
         }
         else if (filmStrip.isValid() && numFrames > 0)
         {

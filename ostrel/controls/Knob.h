@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "DragComponent.h"
+#include "DrawnFrames.h"
 #include "QueuedInputPump.h"
 
 namespace ostrel
@@ -39,12 +40,19 @@ public:
 
     /** Paints one frame of a film strip drawn by code: frame 0 to frameCount - 1,
         in a frame of the given design size, with the origin at its top left. */
-    using FramePainter = std::function<void (juce::Graphics&, int frame)>;
+    using FramePainter = PaintedFrames::Painter;
 
     /** Paints frames with this painter from now on, stretched from the design
         size onto the knob, at the resolution of the Graphics it paints into: a
-        drawn strip stays sharp at every scale and takes no memory of its own. */
+        drawn strip stays sharp at every scale. The frame shown is kept as a
+        picture in the screen's pixels (PaintedFrames). */
     void setFilmStrip (FramePainter painter, int frameCount, int frameWidth, int frameHeight);
+
+    /** Shows these frames from now on, stretched from their design size onto
+        the knob. When the value moves, only the part of the knob in which the
+        two frames differ is repainted; when every frame is opaque, so is the
+        knob. */
+    void setFilmStrip (std::unique_ptr<DrawnFrames> frames);
 
     /** Renders the ring for the current value and modulation amount into
         modulationImage. */
@@ -80,12 +88,19 @@ public:
     bool filmStripVertical = false;
     int numFrames = 0;
     bool useSliderPaint = true;
-    FramePainter framePainter;
-    int frameWidth = 0, frameHeight = 0;
+    std::unique_ptr<DrawnFrames> drawnFrames;
 
 private:
     juce::Colour ringColour() const;
     float modulationAmount() const;
+
+    /** Where the frames are drawn: the knob less its image inset. */
+    juce::Rectangle<float> frameArea() const;
+
+    /** An area of a drawn frame, in the knob's coordinates. */
+    juce::Rectangle<int> frameAreaToLocal (juce::Rectangle<float> area) const;
+
+    class FrameRepaints;
 
     // Set while a press that the knob ignores is held, so that its drag and
     // release do not act on a drag the slider left behind.

@@ -4,6 +4,8 @@
 
 #include "ClickCounter.cpp"
 #include "PopupDisplayComponent.cpp"
+#include "PixelPicture.cpp"
+#include "DrawnFrames.cpp"
 #include "Knob.cpp"
 #include "ImageToggleButton.cpp"
 #include "ParameterOptionsMenu.cpp"

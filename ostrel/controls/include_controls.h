@@ -7,6 +7,8 @@
 #include "PopupMenuClick.h"
 #include "PopupDisplayComponent.h"
 #include "QueuedInputPump.h"
+#include "PixelPicture.h"
+#include "DrawnFrames.h"
 #include "Knob.h"
 #include "ImageToggleButton.h"
 #include "ParameterOptionsMenu.h"

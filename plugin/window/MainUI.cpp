@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "RingFrames.h"
 #include "SkinDrawing.h"
 #include "SkinImages.h"
 #include "SkinPainter.h"
@@ -37,8 +38,14 @@ MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
     {
         const auto proportion = [] (int frame, int frames) { return (float) frame / (float) (frames - 1); };
 
-        bigKnob->setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintBigKnobFrame (g, proportion (frame, skin::bigKnobFrames)); },
-                               skin::bigKnobFrames, skin::bigKnobSize, skin::bigKnobSize);
+        // The ring's pictures hold the background under it: the knob is
+        // opaque, and repainting it leaves the window's background alone.
+        bigKnob->setFilmStrip (std::make_unique<RingFrames> ([this] (juce::Graphics& g, const ostrel::PixelGrid& grid) {
+            const juce::Point<int> knobPosition (skin::bigKnobX, skin::bigKnobY);
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (-knobPosition);
+            paintDrawnBackground (g, grid.within (-knobPosition.toFloat(), 1.0f));
+        }));
         fadeKnob->setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintFadeKnobFrame (g, proportion (frame, skin::fadeKnobFrames)); },
                                 skin::fadeKnobFrames, skin::fadeKnobSize, skin::fadeKnobSize);
         bigButton->knob.setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintBigButtonFrame (g, proportion (frame, skin::bigButtonFrames)); },
@@ -149,35 +156,40 @@ void MainUI::paint (juce::Graphics& g)
         return;
     }
 
-    // Painted once for each resolution it is shown at, and shared by every
-    // window open at that resolution: the drawing's gradients over the whole
-    // window cost far more than copying its pixels.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    paintDrawnBackground (g, ostrel::PixelGrid::of (*this, g));
+}
 
-    if (! (scale > 0.0f))
+void MainUI::paintDrawnBackground (juce::Graphics& g, const ostrel::PixelGrid& grid)
+{
+    if (! grid.isValid())
     {
         g.fillAll (juce::Colours::black);
         return;
     }
 
-    // Its pixels land one on one on the screen's: the image covers the
-    // window at exactly the scale in force, its last row and column cut.
-    const auto width = (int) std::ceil ((float) skin::windowWidth * scale);
-    const auto height = (int) std::ceil ((float) skin::windowHeight * scale);
+    const juce::Rectangle<float> area ((float) skin::windowWidth, (float) skin::windowHeight);
 
-    if (drawnBackground.getWidth() != width || drawnBackground.getHeight() != height)
+    if (! drawnBackground.holds (grid, area))
     {
-        const auto key = ("CorvaneDrawnBackground/" + juce::String (width) + "x" + juce::String (height)).hashCode64();
-        drawnBackground = juce::ImageCache::getFromHashCode (key);
+        // Painted once for each resolution it is shown at, and shared by
+        // every window open at that resolution: the drawing's gradients over
+        // the whole window cost far more than copying its pixels. Its pixels
+        // land one on one on the screen's: the image covers the window at
+        // exactly the scale in force, its last row and column cut.
+        const auto pixels = grid.pixelsCovering (area);
+        const auto key = ("CorvaneDrawnBackground/" + juce::String (pixels.getWidth()) + "x" + juce::String (pixels.getHeight())).hashCode64();
+        auto image = juce::ImageCache::getFromHashCode (key);
 
-        if (drawnBackground.isNull())
+        if (image.isNull())
         {
-            drawnBackground = paintedBackground (scale);
-            juce::ImageCache::addImageToCache (drawnBackground, key);
+            image = paintedBackground (grid.scale);
+            juce::ImageCache::addImageToCache (image, key);
         }
+
+        drawnBackground.adopt (grid, area, image);
     }
 
-    g.drawImageTransformed (drawnBackground, juce::AffineTransform::scale (1.0f / scale));
+    drawnBackground.draw (g, grid);
 }
 
 void MainUI::resized() {}

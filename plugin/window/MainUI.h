@@ -3,6 +3,7 @@
 #include "ButtonSelector.h"
 #include "GifButton.h"
 #include "ostrel/controls/Knob.h"
+#include "ostrel/controls/PixelPicture.h"
 
 class CorvaneLoopAudioProcessor;
 
@@ -45,10 +46,13 @@ private:
     /** The drawn background for the scale, as the screen's pixels. */
     static juce::Image paintedBackground (float scale);
 
+    /** Draws the drawn background, in this component's coordinates on the grid given. */
+    void paintDrawnBackground (juce::Graphics&, const ostrel::PixelGrid&);
+
     bool drawnSkin = false;
 
     // The drawn background, painted once for the resolution it is shown at.
-    juce::Image drawnBackground;
+    ostrel::PixelPicture drawnBackground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainUI)
 };

@@ -33,6 +33,16 @@ constexpr float outerRadius = 296.0f;
 constexpr float innerRadius = 252.0f;
 constexpr float scaleInner = 216.0f, scaleOuter = 238.0f, scaleMinorInner = 224.0f;
 constexpr int scaleSteps = 40;
+constexpr float pointerInner = innerRadius - 8.0f, pointerOuter = outerRadius + 6.0f, pointerWidth = 5.0f;
+constexpr int pointerGlow = 3;
+
+/** The band's glows reach 38 pixels inwards, and past the frame's edge:
+    everything that differs between two values lies in this annulus. */
+constexpr float changeInner = innerRadius - 40.0f;
+constexpr float wedgeRadius = bigKnobSize * 0.5f;
+
+/** How far before the start and past the end the band's glow reaches, in radians. */
+constexpr float beyondEnds = 0.6f;
 } // namespace ring
 
 /** Where the segment-length buttons' faces lie in the row: the buttons
@@ -241,17 +251,18 @@ void paintBackgroundDetails (juce::Graphics& g)
 }
 
 //==============================================================================
-void paintBigKnobFrame (juce::Graphics& g, float proportion)
+namespace bigKnob
+{
+juce::Path frameClip()
+{
+    // Nothing may reach past the edge of the frame's disc.
+    return disc (ring::centre, bigKnobSize * 0.5f - 0.5f);
+}
+
+void paintTrack (juce::Graphics& g)
 {
     using namespace ring;
 
-    const auto angle = angleFor (proportion);
-
-    // Nothing may reach past the edge of the frame's disc.
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (disc (centre, bigKnobSize * 0.5f - 0.5f));
-
-    // The track.
     const auto track = annularSector (centre, innerRadius, outerRadius, startAngle, endAngle);
 
     juce::ColourGradient trackFill (juce::Colour (0xff0a0a0a), centre,
@@ -262,15 +273,23 @@ void paintBigKnobFrame (juce::Graphics& g, float proportion)
 
     g.setColour (juce::Colour (0xff363636));
     g.strokePath (track, juce::PathStrokeType (1.0f));
+}
+
+void paintTicks (juce::Graphics& g, float proportion, Ticks which)
+{
+    using namespace ring;
 
     // The scale inside the track: a tick every 2.5 %, longer every quarter,
     // lit up to the value.
     for (int step = 0; step <= scaleSteps; ++step)
     {
         const auto position = (float) step / (float) scaleSteps;
-        const auto tickAngle = angleFor (position);
+        const auto tickAngle = skin::angleFor (position);
         const bool major = step % 10 == 0;
-        const bool lit = position <= proportion + 1.0e-4f;
+        const bool lit = which != Ticks::noneLit && position <= proportion + 1.0e-4f;
+
+        if (which == Ticks::litOnly && ! lit)
+            break;
 
         const juce::Line<float> tick (centre.getPointOnCircumference (major ? scaleInner : scaleMinorInner, tickAngle),
                                       centre.getPointOnCircumference (scaleOuter, tickAngle));
@@ -278,6 +297,13 @@ void paintBigKnobFrame (juce::Graphics& g, float proportion)
         g.setColour (lit ? juce::Colour (0xffe01a1a) : juce::Colour (0xff3a3a3a));
         g.drawLine (tick, major ? 4.0f : 2.5f);
     }
+}
+
+void paintValueBand (juce::Graphics& g, float proportion)
+{
+    using namespace ring;
+
+    const auto angle = skin::angleFor (proportion);
 
     // The value: red from the start to the value, glowing.
     if (angle > startAngle)
@@ -298,15 +324,72 @@ void paintBigKnobFrame (juce::Graphics& g, float proportion)
         g.setColour (juce::Colour (0x70ff9090));
         g.strokePath (rim, juce::PathStrokeType (2.0f));
     }
+}
+
+void paintPointer (juce::Graphics& g, float proportion)
+{
+    using namespace ring;
+
+    const auto angle = skin::angleFor (proportion);
 
     // The pointer across the track at the value.
     juce::Path pointer;
-    pointer.addLineSegment ({ centre.getPointOnCircumference (innerRadius - 8.0f, angle),
-                              centre.getPointOnCircumference (outerRadius + 6.0f, angle) },
-                            5.0f);
-    drawGlow (g, pointer, 3, juce::Colours::white.withAlpha (0.45f));
+    pointer.addLineSegment ({ centre.getPointOnCircumference (pointerInner, angle),
+                              centre.getPointOnCircumference (pointerOuter, angle) },
+                            pointerWidth);
+    drawGlow (g, pointer, pointerGlow, juce::Colours::white.withAlpha (0.45f));
     g.setColour (juce::Colour (0xfff6f6f6));
     g.fillPath (pointer);
+}
+
+juce::Path litWedge (float proportion)
+{
+    using namespace ring;
+
+    // The band's glow reaches past its ends: before the start it is there
+    // whenever the band is, past the end only when the band is full.
+    const auto from = startAngle - beyondEnds;
+    const auto to = proportion >= 1.0f ? endAngle + beyondEnds : skin::angleFor (proportion);
+
+    juce::Path wedge;
+    wedge.addPieSegment (juce::Rectangle<float> (2.0f * wedgeRadius, 2.0f * wedgeRadius).withCentre (centre), from, to, 0.0f);
+    return wedge;
+}
+
+juce::Rectangle<float> changedBetween (float fromProportion, float toProportion)
+{
+    using namespace ring;
+
+    const auto low = juce::jmin (fromProportion, toProportion), high = juce::jmax (fromProportion, toProportion);
+    const auto margin = 4.0f / changeInner; // the ticks' half width, and the edges' smoothing
+
+    // The lit band, its glow and the ticks between the two values...
+    const auto from = (low <= 0.0f ? startAngle - beyondEnds : skin::angleFor (low)) - margin;
+    const auto to = (high >= 1.0f ? endAngle + beyondEnds : skin::angleFor (high)) + margin;
+    auto area = annularSector (centre, changeInner, wedgeRadius, from, to).getBounds();
+
+    // ... and the pointer at each, with its glow.
+    for (const auto angle : { skin::angleFor (low), skin::angleFor (high) })
+    {
+        const juce::Line<float> pointer (centre.getPointOnCircumference (pointerInner, angle),
+                                         centre.getPointOnCircumference (pointerOuter, angle));
+        const auto reach = pointerWidth * 0.5f + (float) (3 * pointerGlow + 2);
+        area = area.getUnion (juce::Rectangle<float> (pointer.getStart(), pointer.getEnd()).expanded (reach));
+    }
+
+    return area.getIntersection ({ (float) bigKnobSize, (float) bigKnobSize });
+}
+} // namespace bigKnob
+
+void paintBigKnobFrame (juce::Graphics& g, float proportion)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (bigKnob::frameClip());
+
+    bigKnob::paintTrack (g);
+    bigKnob::paintTicks (g, proportion, bigKnob::Ticks::asSet);
+    bigKnob::paintValueBand (g, proportion);
+    bigKnob::paintPointer (g, proportion);
 }
 
 //==============================================================================

@@ -27,6 +27,41 @@ void paintBackgroundDetails (juce::Graphics&);
 /** @param proportion  the Dry/Wet amount, 0 (dry) to 1 (wet) */
 void paintBigKnobFrame (juce::Graphics&, float proportion);
 
+/** The Dry/Wet ring's frame in the layers the editor keeps it in: what
+    never moves, the band lit all the way, and per value the lit ticks and
+    the pointer over them. paintBigKnobFrame paints them in one go, each
+    clipped to frameClip(). */
+namespace bigKnob
+{
+juce::Path frameClip();
+
+/** The track, without the scale of ticks inside it. */
+void paintTrack (juce::Graphics&);
+
+enum class Ticks
+{
+    asSet, ///< lit up to the value, the rest unlit
+    noneLit,
+    litOnly ///< only those up to the value, lit
+};
+
+void paintTicks (juce::Graphics&, float proportion, Ticks);
+
+/** The red band from the start of the track to the value, with its glow;
+    nothing at 0. */
+void paintValueBand (juce::Graphics&, float proportion);
+
+void paintPointer (juce::Graphics&, float proportion);
+
+/** The part of the frame that shows the band lit as far as the value: a
+    picture of the band lit in full, clipped to it, shows the band and its
+    glow as far as the value (but for the glow round the band's moving end). */
+juce::Path litWedge (float proportion);
+
+/** The part of the frame in which the layers differ between two values. */
+juce::Rectangle<float> changedBetween (float fromProportion, float toProportion);
+} // namespace bigKnob
+
 /** @param proportion  the knob's position, 0 to 1 */
 void paintFadeKnobFrame (juce::Graphics&, float proportion);
 

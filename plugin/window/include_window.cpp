@@ -4,6 +4,7 @@
 #include "SkinImages.cpp"
 #include "SkinDrawing.cpp"
 #include "SkinPainter.cpp"
+#include "RingFrames.cpp"
 #include "GifButton.cpp"
 #include "ButtonSelector.cpp"
 #include "MainUI.cpp"

@@ -243,7 +243,7 @@ TEST (EditorLayout, WithoutASkinFolderTheDefaultSkinIsDrawn)
     for (auto* knob : { ui.bigKnob.get(), ui.fadeKnob.get(), &ui.bigButton->knob })
     {
         EXPECT_TRUE (knob->filmStrip.isNull());
-        EXPECT_NE (knob->framePainter, nullptr);
+        EXPECT_NE (knob->drawnFrames, nullptr);
     }
 
     EXPECT_EQ (ui.bigKnob->numFrames, 129);

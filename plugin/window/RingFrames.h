@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ostrel/controls/DrawnFrames.h"
+
+/** The Dry/Wet ring's frames, drawn for the screen's pixels from two
+    pictures kept for the scale it is shown at: the ring unlit, and the ring
+    with its band lit in full. A frame is the unlit picture with the lit one
+    over it as far as the value, the lit ticks and the pointer drawn over
+    both: a copy and a few short lines, where drawing the band's glows
+    afresh costs milliseconds.
+
+    The pictures hold what lies under the ring too (the window's background,
+    painted by `paintUnder`), so that the frames are opaque and the knob
+    showing them paints nothing under it.
+*/
+class RingFrames : public ostrel::DrawnFrames
+{
+public:
+    /** Paints what lies under a frame, in the frame's coordinates, on the grid given. */
+    using UnderPainter = std::function<void (juce::Graphics&, const ostrel::PixelGrid&)>;
+
+    explicit RingFrames (UnderPainter paintUnder);
+
+    void paintFrame (juce::Graphics&, const ostrel::PixelGrid&, int frame) override;
+    juce::Rectangle<float> changedArea (int fromFrame, int toFrame) const override;
+    bool isOpaque() const override { return true; }
+
+    /** The Dry/Wet amount a frame shows. */
+    float proportionOf (int frame) const noexcept;
+
+private:
+    void paintPicture (ostrel::PixelPicture&, const ostrel::PixelGrid&, bool lit);
+
+    UnderPainter paintUnder;
+    ostrel::PixelPicture unlit, lit;
+};
