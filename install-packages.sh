@@ -17,7 +17,8 @@ packages=(
     lintian                             # Debian's package checker, run on the built package
     desktop-file-utils appstream        # desktop-file-validate and appstreamcli, run on the standalone's desktop entry and metainfo
     lv2-dev sordi                       # lv2_validate (with sordi's sord_validate), the LV2 project's own checker of the bundle
-    fonts-dejavu-core                   # a font for the text the look-and-feel tests draw
+    fonts-dejavu-core                   # the DejaVu fonts built into the binaries (read at build time)
+    fonts-liberation                    # a default sans-serif other than DejaVu on the machine, as on most desktops: the window must not change
     libpng-dev libgif-dev libturbojpeg0-dev  # the skin files' PNG, GIF and JPEG decoders
     qtractor                            # qtractor_plugin_scan, a real host's scanner, run on the CLAP plug-in
     libjack-jackd2-dev jackd2           # JACK's headers for the standalone's JACK device and transport; a server and its tools for their tests

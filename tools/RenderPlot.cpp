@@ -1,5 +1,7 @@
 #include "RenderPlot.h"
 
+#include "ostrel/lookandfeel/EmbeddedFonts.h"
+
 #include <cmath>
 
 namespace
@@ -20,9 +22,12 @@ const juce::Colour textColour (0xff1f2933);
 const juce::Colour axisColour (0xff5f6b7a);
 const juce::Colour gridColour (0xffe1e6ed);
 
+// The typefaces built into the binary: the picture's letters are the same
+// whatever fonts the machine has.
 juce::Font font (float height, bool bold = false)
 {
-    return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
+    using ostrel::EmbeddedFonts;
+    return EmbeddedFonts::fontOf (bold ? EmbeddedFonts::sansBold() : EmbeddedFonts::sans(), height);
 }
 
 /** A number without trailing zeros: 120, 97.5, 44100, 0.25. */

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "../controls/QueuedInputPump.h"
+#include "../lookandfeel/EmbeddedFonts.h"
 
 namespace ostrel
 {
@@ -62,6 +63,11 @@ public:
     static constexpr juce::int64 maxSizeFileBytes = 64 * 1024;
 
 private:
+    // Fonts asked for by the default families' names, by JUCE's own
+    // components too, draw with the typefaces built into the binary while
+    // the window is open.
+    DefaultEmbeddedFonts defaultFonts;
+
     void restoreSize();
     void applySize (int width, int height);
 

@@ -70,7 +70,7 @@ void OstrelDefaultLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Bu
 
 juce::Font OstrelDefaultLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return juce::Font (juce::jmin (15.0f, (float) buttonHeight * 0.6f), juce::Font::plain);
+    return EmbeddedFonts::fontOf (EmbeddedFonts::sans(), juce::jmin (15.0f, (float) buttonHeight * 0.6f));
 }
 
 void OstrelDefaultLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
@@ -115,7 +115,7 @@ void OstrelDefaultLookAndFeel::drawToggleButton (juce::Graphics& g, juce::Toggle
     if (shouldDrawButtonAsDown)
         colour = getAccent();
 
-    g.setFont (juce::Font (size, juce::Font::plain));
+    g.setFont (EmbeddedFonts::fontOf (EmbeddedFonts::sans(), size));
 
     // isEnabled is false also when a parent is disabled.
     if (! button.isEnabled())
@@ -234,7 +234,7 @@ void OstrelDefaultLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce:
 void OstrelDefaultLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
                                                            const juce::String& sectionName)
 {
-    g.setFont (getPopupMenuFont().boldened());
+    g.setFont (EmbeddedFonts::fontOf (EmbeddedFonts::sansBold(), getPopupMenuFont().getHeight()));
     g.setColour (findColour (juce::PopupMenu::headerTextColourId));
     g.drawFittedText (sectionName,
                       area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
@@ -243,7 +243,7 @@ void OstrelDefaultLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, co
 
 juce::Font OstrelDefaultLookAndFeel::getPopupMenuFont()
 {
-    return juce::Font (40.0f, juce::Font::plain);
+    return EmbeddedFonts::fontOf (EmbeddedFonts::sans(), 40.0f);
 }
 
 void OstrelDefaultLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool, int,
@@ -268,7 +268,7 @@ void OstrelDefaultLookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, in
 
 juce::Font OstrelDefaultLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
-    return juce::Font (14.0f, juce::Font::plain);
+    return EmbeddedFonts::fontOf (EmbeddedFonts::sans(), 14.0f);
 }
 
 juce::Label* OstrelDefaultLookAndFeel::createComboBoxTextBox (juce::ComboBox&)
@@ -298,9 +298,23 @@ void OstrelDefaultLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
                       label.getMinimumHorizontalScale());
 }
 
+juce::Font OstrelDefaultLookAndFeel::getSliderPopupFont (juce::Slider&)
+{
+    // JUCE's size and weight for the value bubble, in the embedded typeface.
+    return EmbeddedFonts::fontOf (EmbeddedFonts::sansBold(), 15.0f);
+}
+
+juce::Typeface::Ptr OstrelDefaultLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto typeface = EmbeddedFonts::forFont (font))
+        return typeface;
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
 juce::Font OstrelDefaultLookAndFeel::getLabelFont (juce::Label&)
 {
-    return juce::Font (14.0f, juce::Font::plain);
+    return EmbeddedFonts::fontOf (EmbeddedFonts::sans(), 14.0f);
 }
 
 //==============================================================================

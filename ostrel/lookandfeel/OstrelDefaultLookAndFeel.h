@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "EmbeddedFonts.h"
+
 namespace ostrel
 {
 
@@ -11,7 +13,9 @@ namespace ostrel
 
     The accent is colour1Id of this look-and-feel's own colour table; the
     drawings read it from here rather than from the component being drawn.
-    Anything not overridden here is drawn by LookAndFeel_V4.
+    Anything not overridden here is drawn by LookAndFeel_V4. Its fonts are
+    of the typefaces built into the binary (EmbeddedFonts), and it gives
+    those for fonts of JUCE's default families.
 */
 class OstrelDefaultLookAndFeel : public juce::LookAndFeel_V4
 {
@@ -55,6 +59,10 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    //==============================================================================
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     //==============================================================================
     void drawLabel (juce::Graphics&, juce::Label&) override;

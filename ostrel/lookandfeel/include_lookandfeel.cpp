@@ -2,4 +2,5 @@
 
 #include "include_lookandfeel.h"
 
+#include "EmbeddedFonts.cpp"
 #include "OstrelDefaultLookAndFeel.cpp"

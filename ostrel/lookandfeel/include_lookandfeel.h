@@ -2,4 +2,5 @@
 
 // The ostrel library's the look-and-feel.
 
+#include "EmbeddedFonts.h"
 #include "OstrelDefaultLookAndFeel.h"

@@ -59,7 +59,7 @@ TransportBar::TransportBar (StandaloneTransport& transportToUse, LoopingFileSour
     follow.onChange = [this] { followChosen(); };
 
     position.setJustificationType (juce::Justification::centred);
-    position.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 18.0f, juce::Font::bold));
+    position.setFont (ostrel::EmbeddedFonts::fontOf (ostrel::EmbeddedFonts::monospacedBold(), 18.0f));
     position.setColour (juce::Label::backgroundColourId, juce::Colours::black);
     position.setColour (juce::Label::textColourId, accentColour);
     fileName.setColour (juce::Label::textColourId, textColour.withAlpha (0.7f));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "LoopingFileSource.h"
+#include "ostrel/lookandfeel/EmbeddedFonts.h"
 #include "StandaloneTransport.h"
 
 /** The strip below the plug-in's window in the standalone application: play
@@ -50,6 +51,10 @@ public:
     juce::Label tempoLabel { {}, "BPM" }, slash { {}, "/" }, position, fileName;
 
 private:
+    // Its buttons, boxes and labels ask for JUCE's default fonts: with the
+    // typefaces built into the binary they read the same on every machine.
+    ostrel::DefaultEmbeddedFonts defaultFonts;
+
     void timerCallback() override { refresh(); }
     void signatureChosen();
     void sourceChosen();

@@ -1,5 +1,7 @@
 #include "SkinDrawing.h"
 
+#include "ostrel/lookandfeel/EmbeddedFonts.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,7 +13,7 @@ namespace skin::drawing
 
 juce::Font boldFont (float height, float extraKerning)
 {
-    juce::Font font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
+    auto font = ostrel::EmbeddedFonts::fontOf (ostrel::EmbeddedFonts::sansBold(), height);
     font.setExtraKerningFactor (extraKerning);
     return font;
 }

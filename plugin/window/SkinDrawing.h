@@ -18,7 +18,7 @@ const juce::Colour dimText (0xff9a9a9a);
 const juce::Colour faintText (0xff6e6e6e);
 } // namespace palette
 
-/** The system's default sans-serif, bold, with the letters spaced out by
+/** DejaVu Sans Bold, built into the binary, with the letters spaced out by
     the given share of the height. */
 juce::Font boldFont (float height, float extraKerning = 0.0f);
 

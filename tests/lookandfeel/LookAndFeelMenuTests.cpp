@@ -221,7 +221,7 @@ TEST (LookAndFeel, MenuItemsAreSizedByTheFortyPixelFont)
         int width = 0, height = 0;
         lookAndFeel.getIdealPopupMenuItemSizeWithOptions (c.text, c.separator, c.standardHeight, width, height, {});
 
-        const auto textWidth = juce::Font (40.0f).getStringWidthFloat (c.text);
+        const auto textWidth = ostrel::EmbeddedFonts::fontOf (ostrel::EmbeddedFonts::sans(), 40.0f).getStringWidthFloat (c.text);
         EXPECT_EQ (height, 48) << c.text << " / " << c.standardHeight;
         EXPECT_EQ (width, (int) std::ceil (textWidth) + 96) << c.text;
     }

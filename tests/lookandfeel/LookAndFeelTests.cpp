@@ -72,7 +72,7 @@ TEST (LookAndFeel, FrameworkBrighterAndDarkerTruncateExactly)
     }
 }
 
-TEST (LookAndFeel, FontsArePlainDefaultSansOfFixedHeights)
+TEST (LookAndFeel, FontsArePlainBuiltInDejaVuSansOfFixedHeights)
 {
     LookAndFeel lookAndFeel;
     juce::TextButton button;
@@ -100,7 +100,45 @@ TEST (LookAndFeel, FontsArePlainDefaultSansOfFixedHeights)
     {
         EXPECT_FLOAT_EQ (c.font.getHeight(), c.height) << c.name;
         EXPECT_EQ (c.font.getStyleFlags(), juce::Font::plain) << c.name;
-        EXPECT_EQ (c.font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName()) << c.name;
+        EXPECT_EQ (c.font.getTypefaceName(), "DejaVu Sans") << c.name;
+        EXPECT_EQ (c.font.getTypefacePtr(), ostrel::EmbeddedFonts::sans()) << c.name << ": the one built in, not the machine's";
+    }
+
+    juce::Slider slider;
+    const auto bubble = lookAndFeel.getSliderPopupFont (slider);
+    EXPECT_FLOAT_EQ (bubble.getHeight(), 15.0f);
+    EXPECT_EQ (bubble.getTypefacePtr(), ostrel::EmbeddedFonts::sansBold()) << "the value bubble";
+}
+
+TEST (LookAndFeel, FontsOfTheDefaultFamiliesAreTheBuiltInOnes)
+{
+    LookAndFeel lookAndFeel;
+    using ostrel::EmbeddedFonts;
+    const auto sans = juce::Font::getDefaultSansSerifFontName(), mono = juce::Font::getDefaultMonospacedFontName();
+
+    struct Case
+    {
+        juce::Font font;
+        juce::Typeface::Ptr expected;
+    };
+
+    const Case cases[] = {
+        { juce::Font (sans, 12.0f, juce::Font::plain), EmbeddedFonts::sans() },
+        { juce::Font (sans, 30.0f, juce::Font::bold), EmbeddedFonts::sansBold() },
+        { juce::Font ("DejaVu Sans", 12.0f, juce::Font::bold), EmbeddedFonts::sansBold() },
+        { juce::Font (mono, 18.0f, juce::Font::bold), EmbeddedFonts::monospacedBold() },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (lookAndFeel.getTypefaceForFont (c.font), c.expected) << c.font.toString();
+
+    // Other families, and a weight not built in, are the machine's.
+    for (const auto& font : { juce::Font (mono, 12.0f, juce::Font::plain), juce::Font ("DejaVu Serif", 12.0f, juce::Font::plain) })
+    {
+        const auto typeface = lookAndFeel.getTypefaceForFont (font);
+        EXPECT_NE (typeface, EmbeddedFonts::sans());
+        EXPECT_NE (typeface, EmbeddedFonts::sansBold());
+        EXPECT_NE (typeface, EmbeddedFonts::monospacedBold());
     }
 }
 

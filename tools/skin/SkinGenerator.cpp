@@ -96,7 +96,7 @@ juce::Image paintImage (juce::Image::PixelFormat format, int width, int height,
 bool haveFont()
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (juce::Font (juce::Font::getDefaultSansSerifFontName(), 20.0f, juce::Font::bold), "FADE", 0.0f, 0.0f);
+    glyphs.addLineOfText (skin::drawing::boldFont (20.0f), "FADE", 0.0f, 0.0f);
     return glyphs.getBoundingBox (0, -1, true).getWidth() > 0.0f;
 }
 
@@ -319,10 +319,10 @@ int main (int argc, char* argv[])
     if (folderName.isEmpty() || folderName.startsWith ("-"))
         return fail ("expected a folder, not \"" + folderName + "\"");
 
-    // The icon has no text on it: it is drawn at build time, where a machine
-    // without fonts should still be able to build.
+    // The icon has no text on it: it is drawn at build time, where nothing
+    // of the text should be needed.
     if (! icons && ! haveFont())
-        return fail ("no font to draw the labels with (Debian: install fonts-dejavu-core)");
+        return fail ("no font to draw the labels with");
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
     auto write = writeSkin;
