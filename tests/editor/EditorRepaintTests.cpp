@@ -38,28 +38,6 @@ public:
     juce::RectangleList<int> areas;
 };
 
-/** The share of pixels in which a colour channel differs by more than the
-    fraction of its range. */
-double shareDiffering (const juce::Image& a, const juce::Image& b, float fraction)
-{
-    EXPECT_EQ (a.getBounds(), b.getBounds());
-    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
-    const auto limit = fraction * 255.0f;
-    int differing = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = first.getPixelColour (x, y), q = second.getPixelColour (x, y);
-            const auto most = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                          std::abs (p.getBlue() - q.getBlue()));
-            differing += (float) most > limit ? 1 : 0;
-        }
-
-    return (double) differing / (double) (a.getWidth() * a.getHeight());
-}
-
 /** The Dry/Wet amount the ring's frame shows for a value: 129 frames. */
 float shownProportion (float value)
 {
@@ -108,8 +86,8 @@ TEST (EditorRepaint, TheWindowLooksAsThePainterDrawsItAtEveryScaleAndValue)
             setMix (rig, mix);
             auto editor = rig.open (scale);
 
-            const auto share = shareDiffering (windowPixels (*editor, "editor-" + name),
-                                               painterPicture (*editor, scale, settingsWithMix (mix), "painter-" + name), 0.12f);
+            const auto share = shareOfPixelsDiffering (windowPixels (*editor, "editor-" + name),
+                                                       painterPicture (*editor, scale, settingsWithMix (mix), "painter-" + name), 0.12f);
             EXPECT_LE (share, 0.005) << "pixels differing by more than 12 %";
             RecordProperty ((name + "-share-differing").toStdString(), juce::String (share, 6).toStdString());
         }
@@ -158,7 +136,7 @@ TEST (EditorRepaint, ARingThatMovesRepaintsLittleAndLeavesThePixelsOfAWholePaint
 
         keepImage (pixels, "repainted-end-" + juce::String (scale));
         const auto whole = windowPixels (*editor, "repainted-whole-" + juce::String (scale));
-        EXPECT_EQ (shareDiffering (pixels, whole, 0.0f), 0.0) << "what the repaints left differs from a whole paint";
+        EXPECT_EQ (shareOfPixelsDiffering (pixels, whole, 0.0f), 0.0) << "what the repaints left differs from a whole paint";
     }
 }
 
@@ -213,7 +191,7 @@ TEST (EditorFonts, WhereLiberationSansIsInstalledItIsTheMachinesDefaultButNotThe
     ScaleRig rig;
     auto editor = rig.open (1.0f);
     EXPECT_EQ (skin::drawing::boldFont (24.0f).getTypefacePtr(), ostrel::EmbeddedFonts::sansBold());
-    EXPECT_LE (shareDiffering (windowPixels (*editor, "editor-with-liberation"),
-                               painterPicture (*editor, 1.0f, settingsWithMix (0.7f), "painter-with-liberation"), 0.12f),
+    EXPECT_LE (shareOfPixelsDiffering (windowPixels (*editor, "editor-with-liberation"),
+                                       painterPicture (*editor, 1.0f, settingsWithMix (0.7f), "painter-with-liberation"), 0.12f),
                0.005);
 }

@@ -88,6 +88,45 @@ inline testing::AssertionResult picturesMatch (const juce::Image& image, const j
     return testing::AssertionSuccess() << differing << " of " << pixels << " pixels differ, mean difference " << mean;
 }
 
+/** The share of pixels in which a colour channel differs by more than the
+    fraction of its range (by anything at 0). */
+inline double shareOfPixelsDiffering (const juce::Image& a, const juce::Image& b, float fraction = 0.0f)
+{
+    EXPECT_EQ (a.getBounds(), b.getBounds());
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+    const auto limit = fraction * 255.0f;
+    int differing = 0;
+
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+        {
+            const auto p = first.getPixelColour (x, y), q = second.getPixelColour (x, y);
+            const auto most = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                          std::abs (p.getBlue() - q.getBlue()));
+            differing += (float) most > limit ? 1 : 0;
+        }
+
+    return (double) differing / (double) (a.getWidth() * a.getHeight());
+}
+
+/** The largest difference in any channel, alpha too, between two pictures of one size. */
+inline int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    EXPECT_EQ (a.getBounds(), b.getBounds());
+    int largest = 0;
+
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  juce::jmax (std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha())));
+        }
+
+    return largest;
+}
+
 inline juce::String hex (juce::Colour c)
 {
     return "0x" + juce::String::toHexString ((int) c.getARGB()).paddedLeft ('0', 8).toUpperCase();
