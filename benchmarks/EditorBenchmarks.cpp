@@ -1,7 +1,8 @@
 // The cost of the plug-in's window with its default skin, drawn by code and
 // painted by JUCE's software renderer at the scale a host asks for: opening
 // it (construction and the first paint of the whole window), painting it
-// whole, and repainting the Dry/Wet knob as each step of a drag does.
+// whole, repainting the whole Dry/Wet knob for another value, and repainting
+// what a step of a host's automation asks for.
 //
 // The scale argument is in percent: 100 is one screen pixel per point, 200
 // a HiDPI screen. Opening is timed cold too, with nothing left in JUCE's
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/RepaintRecorder.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/window/PluginEditor.h"
 #include "plugin/window/SkinPainter.h"
@@ -117,9 +119,40 @@ void repaintKnob (benchmark::State& state)
         paintAtScale (editor, image, scale, knob.getBoundsInParent());
     }
 }
+
+// What one step of a host's automation repaints: the knob follows its
+// parameter and asks for the part of the window in which its two frames
+// differ; that part is painted, the background below it and the on/off
+// button above it included. The steps sweep the ring up and down in 60 each
+// way, two seconds each way at 30 changes a second.
+void repaintAutomationStep (benchmark::State& state)
+{
+    EditorSetup setup;
+    CorvaneLoopAudioProcessorEditor editor (setup.processor);
+    const auto scale = scaleOf (state);
+    auto& knob = *editor.getMainUI().bigKnob;
+    auto image = windowImage (editor, scale);
+    paintAtScale (editor, image, scale, editor.getLocalBounds());
+
+    editor.setVisible (true); // a hidden editor asks for no repaints
+    auto* recorder = new RepaintRecorder (editor);
+    editor.setCachedComponentImage (recorder);
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        const int phase = step++ % 120;
+        recorder->areas.clear();
+        knob.setValue ((phase <= 60 ? phase : 120 - phase) / 60.0, juce::dontSendNotification);
+
+        for (const auto& area : recorder->areas)
+            paintAtScale (editor, image, scale, area);
+    }
+}
 } // namespace
 
 BENCHMARK (openEditor)->ArgNames ({ "scale", "cold" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (paintEditor)->ArgName ("scale")->Arg (100)->Arg (125)->Arg (150)->Arg (200)->Arg (300)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintBackground)->ArgName ("scale")->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintKnob)->ArgName ("scale")->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (repaintAutomationStep)->ArgName ("scale")->Arg (100)->Arg (200)->Arg (300)->Unit (benchmark::kMillisecond);

@@ -19,13 +19,26 @@ PaintedFrames::PaintedFrames (Painter p, int frames, int frameWidth, int frameHe
 {
 }
 
+PaintedFrames::PaintedFrames (Painter p, int frames, int frameWidth, int frameHeight, UnderPainter under, juce::Path outline)
+    : DrawnFrames (frames, frameWidth, frameHeight), painter (std::move (p)), paintUnder (std::move (under)), shape (std::move (outline))
+{
+}
+
 void PaintedFrames::paintFrame (juce::Graphics& g, const PixelGrid& grid, int frame)
 {
     if (painter == nullptr)
         return;
 
+    const juce::Graphics::ScopedSaveState state (g);
+
+    if (paintUnder != nullptr)
+        g.reduceClipRegion (shape);
+
     if (! grid.isValid())
     {
+        if (paintUnder != nullptr)
+            paintUnder (g, grid);
+
         painter (g, frame);
         return;
     }
@@ -33,7 +46,10 @@ void PaintedFrames::paintFrame (juce::Graphics& g, const PixelGrid& grid, int fr
     if (frame != pictureFrame || ! picture.holds (grid, getBounds()))
     {
         pictureFrame = frame;
-        picture.paint (grid, getBounds(), false, [this, frame] (juce::Graphics& pictureGraphics) {
+        picture.paint (grid, getBounds(), paintUnder != nullptr, [this, frame, &grid] (juce::Graphics& pictureGraphics) {
+            if (paintUnder != nullptr)
+                paintUnder (pictureGraphics, grid);
+
             pictureGraphics.reduceClipRegion (getBounds().getSmallestIntegerContainer());
             painter (pictureGraphics, frame);
         });

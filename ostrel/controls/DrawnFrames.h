@@ -33,6 +33,11 @@ public:
 
     juce::Rectangle<float> getBounds() const noexcept { return { (float) width, (float) height }; }
 
+    /** Paints what lies under a frame, in the frame's coordinates on the grid
+        given: frames kept as pictures with it are opaque, and copying them
+        onto the screen is a copy of rows rather than a blend per pixel. */
+    using UnderPainter = std::function<void (juce::Graphics&, const PixelGrid&)>;
+
     const int numFrames, width, height;
 
     JUCE_DECLARE_NON_COPYABLE (DrawnFrames)
@@ -49,10 +54,17 @@ public:
 
     PaintedFrames (Painter, int numFrames, int frameWidth, int frameHeight);
 
+    /** Frames that draw nothing outside `shape`, kept as opaque pictures of
+        themselves over what lies under them (`paintUnder`), and copied only
+        within the shape: what lies outside it is left as it was. */
+    PaintedFrames (Painter, int numFrames, int frameWidth, int frameHeight, UnderPainter paintUnder, juce::Path shape);
+
     void paintFrame (juce::Graphics&, const PixelGrid&, int frame) override;
 
 private:
     Painter painter;
+    UnderPainter paintUnder;
+    juce::Path shape;
     PixelPicture picture;
     int pictureFrame = -1;
 };

@@ -36,20 +36,21 @@ MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
 
     if (drawnSkin)
     {
+        // Each frame is kept as a picture over the background under it:
+        // copying an opaque picture is a copy of rows, where one with
+        // transparent pixels is a blend of each. The ring's pictures cover
+        // its square (the knob is opaque, and repainting it leaves the
+        // window's background alone); the round ones are copied within
+        // their discs.
         const auto proportion = [] (int frame, int frames) { return (float) frame / (float) (frames - 1); };
 
-        // The ring's pictures hold the background under it: the knob is
-        // opaque, and repainting it leaves the window's background alone.
-        bigKnob->setFilmStrip (std::make_unique<RingFrames> ([this] (juce::Graphics& g, const ostrel::PixelGrid& grid) {
-            const juce::Point<int> knobPosition (skin::bigKnobX, skin::bigKnobY);
-            const juce::Graphics::ScopedSaveState state (g);
-            g.setOrigin (-knobPosition);
-            paintDrawnBackground (g, grid.within (-knobPosition.toFloat(), 1.0f));
-        }));
-        fadeKnob->setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintFadeKnobFrame (g, proportion (frame, skin::fadeKnobFrames)); },
-                                skin::fadeKnobFrames, skin::fadeKnobSize, skin::fadeKnobSize);
-        bigButton->knob.setFilmStrip ([proportion] (juce::Graphics& g, int frame) { skin::paintBigButtonFrame (g, proportion (frame, skin::bigButtonFrames)); },
-                                      skin::bigButtonFrames, skin::bigButtonSize, skin::bigButtonSize);
+        bigKnob->setFilmStrip (std::make_unique<RingFrames> (backgroundUnder (*bigKnob)));
+        fadeKnob->setFilmStrip (std::make_unique<ostrel::PaintedFrames> (
+            [proportion] (juce::Graphics& g, int frame) { skin::paintFadeKnobFrame (g, proportion (frame, skin::fadeKnobFrames)); },
+            skin::fadeKnobFrames, skin::fadeKnobSize, skin::fadeKnobSize, backgroundUnder (*fadeKnob), skin::roundFrameClip (skin::fadeKnobSize)));
+        bigButton->knob.setFilmStrip (std::make_unique<ostrel::PaintedFrames> (
+            [proportion] (juce::Graphics& g, int frame) { skin::paintBigButtonFrame (g, proportion (frame, skin::bigButtonFrames)); },
+            skin::bigButtonFrames, skin::bigButtonSize, skin::bigButtonSize, backgroundUnder (bigButton->knob), skin::roundFrameClip (skin::bigButtonSize)));
     }
     else
     {
@@ -157,6 +158,19 @@ void MainUI::paint (juce::Graphics& g)
     }
 
     paintDrawnBackground (g, ostrel::PixelGrid::of (*this, g));
+}
+
+ostrel::DrawnFrames::UnderPainter MainUI::backgroundUnder (juce::Component& control)
+{
+    // The controls keep their places: where they are now is where they
+    // will be painted.
+    const auto position = getLocalPoint (&control, juce::Point<int>());
+
+    return [this, position] (juce::Graphics& g, const ostrel::PixelGrid& grid) {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (-position);
+        paintDrawnBackground (g, grid.within (-position.toFloat(), 1.0f));
+    };
 }
 
 void MainUI::paintDrawnBackground (juce::Graphics& g, const ostrel::PixelGrid& grid)

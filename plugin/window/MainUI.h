@@ -49,6 +49,9 @@ private:
     /** Draws the drawn background, in this component's coordinates on the grid given. */
     void paintDrawnBackground (juce::Graphics&, const ostrel::PixelGrid&);
 
+    /** Paints the drawn background under a control (a frame of it at its full size), in its coordinates. */
+    ostrel::DrawnFrames::UnderPainter backgroundUnder (juce::Component& control);
+
     bool drawnSkin = false;
 
     // The drawn background, painted once for the resolution it is shown at.

@@ -16,9 +16,6 @@
 class RingFrames : public ostrel::DrawnFrames
 {
 public:
-    /** Paints what lies under a frame, in the frame's coordinates, on the grid given. */
-    using UnderPainter = std::function<void (juce::Graphics&, const ostrel::PixelGrid&)>;
-
     explicit RingFrames (UnderPainter paintUnder);
 
     void paintFrame (juce::Graphics&, const ostrel::PixelGrid&, int frame) override;

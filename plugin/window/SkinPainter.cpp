@@ -251,12 +251,19 @@ void paintBackgroundDetails (juce::Graphics& g)
 }
 
 //==============================================================================
+juce::Path roundFrameClip (int size)
+{
+    // Nothing may reach past the edge of the frame's disc.
+    const auto half = (float) size * 0.5f;
+    return disc ({ half, half }, half - 0.5f);
+}
+
+//==============================================================================
 namespace bigKnob
 {
 juce::Path frameClip()
 {
-    // Nothing may reach past the edge of the frame's disc.
-    return disc (ring::centre, bigKnobSize * 0.5f - 0.5f);
+    return roundFrameClip (bigKnobSize);
 }
 
 void paintTrack (juce::Graphics& g)
@@ -400,7 +407,7 @@ void paintFadeKnobFrame (juce::Graphics& g, float proportion)
     constexpr float arcRadius = 59.0f, bodyRadius = 47.0f, faceRadius = 40.0f;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (disc (centre, fadeKnobSize * 0.5f - 0.5f));
+    g.reduceClipRegion (roundFrameClip (fadeKnobSize));
 
     // The value arc round the body.
     const juce::PathStrokeType arcStroke (4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -460,7 +467,7 @@ void paintBigButtonFrame (juce::Graphics& g, float onness)
     constexpr float symbolRadius = 46.0f, symbolWidth = 12.0f;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (disc (centre, bigButtonSize * 0.5f - 0.5f));
+    g.reduceClipRegion (roundFrameClip (bigButtonSize));
 
     const auto mix = [onness] (juce::Colour off, juce::Colour on) { return off.interpolatedWith (on, onness); };
 

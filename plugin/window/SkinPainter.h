@@ -24,6 +24,10 @@ void paintBackgroundShades (juce::Graphics&);
 /** Everything of the background over its shades: wells, labels, lines. */
 void paintBackgroundDetails (juce::Graphics&);
 
+/** The disc a round frame of this size (the knobs', the on/off button's)
+    draws within: nothing of it reaches past. */
+juce::Path roundFrameClip (int size);
+
 /** @param proportion  the Dry/Wet amount, 0 (dry) to 1 (wet) */
 void paintBigKnobFrame (juce::Graphics&, float proportion);
 

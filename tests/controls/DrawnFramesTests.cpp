@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ImageTestHelpers.h"
+#include "support/RepaintRecorder.h"
 #include "ostrel/controls/DrawnFrames.h"
 #include "ostrel/controls/Knob.h"
 #include "ostrel/controls/PixelPicture.h"
@@ -33,31 +34,6 @@ public:
     }
 
     int painted = 0;
-};
-
-/** Records what a component's children ask it to repaint. */
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (juce::Component& c) : component (c) {}
-    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
-
-    bool invalidateAll() override
-    {
-        areas.add (component.getLocalBounds());
-        return true;
-    }
-
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-
-    void releaseResources() override {}
-
-    juce::Component& component;
-    juce::RectangleList<int> areas;
 };
 
 /** A knob of 200 x 200 in a parent that records the repaints it asks for. */

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorPictures.h"
+#include "support/RepaintRecorder.h"
 #include "support/MessageLoop.h"
 #include "ostrel/lookandfeel/EmbeddedFonts.h"
 #include "plugin/window/SkinDrawing.h"
@@ -12,32 +13,6 @@
 
 namespace
 {
-/** Records the areas a component and its children ask to repaint. */
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (juce::Component& c) : component (c) {}
-
-    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
-
-    bool invalidateAll() override
-    {
-        areas.add (component.getLocalBounds());
-        return true;
-    }
-
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-
-    void releaseResources() override {}
-
-    juce::Component& component;
-    juce::RectangleList<int> areas;
-};
-
 /** The Dry/Wet amount the ring's frame shows for a value: 129 frames. */
 float shownProportion (float value)
 {

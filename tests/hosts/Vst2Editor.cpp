@@ -3,6 +3,7 @@
 
 #include "Vst2Plugin.h"
 
+#include "EditorAutomation.h"
 #include "HostOptions.h"
 #include "ScreenCapture.h"
 
@@ -230,12 +231,14 @@ public:
                 }
             }
 
+            sweep.makeChangesDue (now, [this] (int index, float value) { plugin.effect->setParameter (plugin.effect, index, value); });
+
             if (ready && (now >= idleUntil || ! waitingForIdle))
             {
                 if (waitingForIdle)
                 {
                     waitingForIdle = false;
-                    answer ("ok");
+                    answer (sweep.isActive() ? sweep.finish() : "ok");
                 }
 
                 while (! waitingForIdle && ! quitting)
@@ -325,6 +328,9 @@ private:
 
         if (waitingForIdle)
             wait = std::min<long long> (wait, std::chrono::duration_cast<std::chrono::milliseconds> (idleUntil - Clock::now()).count());
+
+        if (sweep.isActive())
+            wait = std::min<long long> (wait, std::chrono::duration_cast<std::chrono::milliseconds> (sweep.nextEvent() - Clock::now()).count());
 
         const int timeout = static_cast<int> (std::clamp<long long> (wait, 0, idleIntervalMs));
 
@@ -455,6 +461,24 @@ private:
             return;
         }
 
+        if (command == "automate" && words.size() == 4)
+        {
+            long long index = 0, perSecond = 0, milliseconds = 0;
+
+            if (! readInteger (words[1], NumberReading::exact, index) || index < 0 || index > effect->numParams - 1
+                || ! readInteger (words[2], NumberReading::exact, perSecond) || perSecond < 0 || perSecond > 1000
+                || ! readInteger (words[3], NumberReading::exact, milliseconds) || milliseconds < 0 || milliseconds > 600000)
+                return answer ("error automate takes a parameter index, changes a second (0 to 1000) and a number of milliseconds");
+
+            if (effect->setParameter == nullptr)
+                return answer ("error the plug-in has no setParameter");
+
+            sweep.start (static_cast<int> (index), static_cast<int> (perSecond), std::chrono::milliseconds (milliseconds));
+            waitingForIdle = true;
+            idleUntil = Clock::now() + std::chrono::milliseconds (milliseconds);
+            return;
+        }
+
         if (command == "quit" && words.size() == 1)
         {
             quitting = true;
@@ -484,6 +508,7 @@ private:
     std::string input;
     bool ready = false, endOfInput = false, quitting = false, waitingForIdle = false;
     TimePoint idleUntil {};
+    hostautomation::Sweep sweep;
 };
 
 // The answers get the original stdout to themselves; fd 1 then points to

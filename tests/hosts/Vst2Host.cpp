@@ -39,6 +39,12 @@
 //   shot FILE.ppm    -> shot W H                   (the screen where the host's window is,
 //                                                     as a binary PPM)
 //   idle MS          -> ok                         (after MS more milliseconds of idling)
+//   automate INDEX RATE MS -> automated N of M cpu C
+//                       idles MS milliseconds while setting parameter INDEX RATE
+//                       times a second, up from 0 to 1 in 60 changes and down
+//                       again; N changes were made of the M due (a late one is
+//                       not caught up), C is the process's CPU time meanwhile in ms;
+//                       at RATE 0 it only measures
 //   quit             -> bye                        (after effEditClose and effClose; exit 0)
 //
 // Anything it cannot do is answered with "error REASON". Once the editor's
