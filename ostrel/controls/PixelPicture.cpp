@@ -62,6 +62,28 @@ void PixelPicture::paint (const PixelGrid& grid, juce::Rectangle<float> area, bo
     paintArea (g);
 }
 
+void PixelPicture::paintOver (const PixelPicture& base, const PixelGrid& grid, juce::Rectangle<float> area, bool opaque,
+                              const std::function<void (juce::Graphics&)>& paintArea)
+{
+    const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+
+    if (! base.holds (grid, area) || base.image.getFormat() != format)
+    {
+        paint (grid, area, opaque, paintArea);
+        return;
+    }
+
+    paintedGrid = grid;
+    paintedArea = area;
+    pixels = base.pixels;
+    image = base.image.createCopy();
+
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (grid.scale)
+                        .translated (grid.origin - pixels.getPosition().toFloat()));
+    paintArea (g);
+}
+
 void PixelPicture::adopt (const PixelGrid& grid, juce::Rectangle<float> area, juce::Image picture)
 {
     paintedGrid = grid;

@@ -65,6 +65,12 @@ public:
         grid it was painted for, or one whose pixels lie on its pixels). */
     void draw (juce::Graphics& g, const PixelGrid& grid) const;
 
+    /** Paints the picture afresh as a copy of another of the same area on
+        the same grid with `paint` drawn over it (or from nothing, as paint()
+        does, when that holds no such picture). */
+    void paintOver (const PixelPicture& base, const PixelGrid&, juce::Rectangle<float> area, bool opaque,
+                    const std::function<void (juce::Graphics&)>& paint);
+
     /** Takes a picture painted elsewhere for this area on this grid, whose
         top-left pixel is the first that covers the area. */
     void adopt (const PixelGrid&, juce::Rectangle<float> area, juce::Image picture);

@@ -14,19 +14,28 @@ float RingFrames::proportionOf (int frame) const noexcept
     return (float) juce::jlimit (0, numFrames - 1, frame) / (float) (numFrames - 1);
 }
 
-void RingFrames::paintPicture (ostrel::PixelPicture& picture, const ostrel::PixelGrid& grid, bool litInFull)
+void RingFrames::paintPictures (const ostrel::PixelGrid& grid, bool withLit)
 {
-    picture.paint (grid, getBounds(), true, [this, &grid, litInFull] (juce::Graphics& g) {
-        paintUnder (g, grid);
+    if (! unlit.holds (grid, getBounds()))
+    {
+        // A new scale, or a new place on the screen's pixels.
+        lit.release();
+        unlit.paint (grid, getBounds(), true, [this, &grid] (juce::Graphics& g) {
+            paintUnder (g, grid);
 
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (skin::bigKnob::frameClip());
-        skin::bigKnob::paintTrack (g);
-        skin::bigKnob::paintTicks (g, 0.0f, skin::bigKnob::Ticks::noneLit);
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (skin::bigKnob::frameClip());
+            skin::bigKnob::paintTrack (g);
+            skin::bigKnob::paintTicks (g, 0.0f, skin::bigKnob::Ticks::noneLit);
+        });
+    }
 
-        if (litInFull)
+    if (withLit && ! lit.holds (grid, getBounds()))
+        lit.paintOver (unlit, grid, getBounds(), true, [] (juce::Graphics& g) {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (skin::bigKnob::frameClip());
             skin::bigKnob::paintValueBand (g, 1.0f);
-    });
+        });
 }
 
 void RingFrames::paintFrame (juce::Graphics& g, const ostrel::PixelGrid& grid, int frame)
@@ -40,20 +49,11 @@ void RingFrames::paintFrame (juce::Graphics& g, const ostrel::PixelGrid& grid, i
         return;
     }
 
-    if (! unlit.holds (grid, getBounds()))
-    {
-        // A new scale, or a new place on the screen's pixels.
-        paintPicture (unlit, grid, false);
-        lit.release();
-    }
-
+    paintPictures (grid, proportion > 0.0f);
     unlit.draw (g, grid);
 
     if (proportion > 0.0f)
     {
-        if (! lit.holds (grid, getBounds()))
-            paintPicture (lit, grid, true);
-
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (skin::bigKnob::litWedge (proportion));
         lit.draw (g, grid);

@@ -26,7 +26,9 @@ public:
     float proportionOf (int frame) const noexcept;
 
 private:
-    void paintPicture (ostrel::PixelPicture&, const ostrel::PixelGrid&, bool lit);
+    /** Paints the pictures that the grid needs and lacks: the unlit one, and
+        the lit one (a copy of it with the band over it) when asked. */
+    void paintPictures (const ostrel::PixelGrid&, bool withLit);
 
     UnderPainter paintUnder;
     ostrel::PixelPicture unlit, lit;

@@ -193,43 +193,58 @@ int stretchedSide (int side, float scale)
 
 /** Stretches a picture by the scale, one channel of 8 bits at a time (1 for
     a mask, 3 for RGB), each result pixel interpolated linearly between the
-    four nearest of the source. `write` gets the result's line, the x and
-    the channel values, each 0 to 255. */
-template <int channels, typename Write>
-void stretch (const juce::Image& source, int width, int height, float scale, Write&& write)
+    four nearest of the source: first down the columns into a line of the
+    source's width, then along it. `writeRow` gets each row of the result as
+    its y and its channel values, 0 to 255, in the order the source's bytes
+    lie in. */
+template <int channels, typename WriteRow>
+void stretch (const juce::Image& source, int width, int height, float scale, WriteRow&& writeRow)
 {
     const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    jassert (in.pixelStride == channels);
+
     const auto columns = stretchTaps (width, in.width, scale);
     const auto rows = stretchTaps (height, in.height, scale);
-    std::vector<int> line ((size_t) (in.width * channels));
-    const auto stride = (size_t) in.pixelStride;
+    const auto lineLength = (size_t) (in.width * channels);
+    std::vector<int> line (lineLength);
+    std::vector<juce::uint8> row ((size_t) (width * channels));
+
+    // Where each result pixel's two source pixels start in the line.
+    std::vector<int> firsts ((size_t) width), seconds ((size_t) width), weights ((size_t) width);
+
+    for (size_t x = 0; x < (size_t) width; ++x)
+    {
+        firsts[x] = columns[x].first * channels;
+        seconds[x] = columns[x].second * channels;
+        weights[x] = columns[x].weight;
+    }
 
     for (int y = 0; y < height; ++y)
     {
-        const auto& row = rows[(size_t) y];
-        const auto* upper = in.getLinePointer (row.first);
-        const auto* lower = in.getLinePointer (row.second);
+        const auto& tap = rows[(size_t) y];
+        const auto* upper = in.getLinePointer (tap.first);
+        const auto* lower = in.getLinePointer (tap.second);
+        const int weight = tap.weight;
 
-        for (int x = 0; x < in.width; ++x)
-            for (int c = 0; c < channels; ++c)
-            {
-                const int a = upper[(size_t) x * stride + (size_t) c], b = lower[(size_t) x * stride + (size_t) c];
-                line[(size_t) (x * channels + c)] = a * 256 + (b - a) * row.weight;
-            }
-
-        for (int x = 0; x < width; ++x)
+        for (size_t i = 0; i < lineLength; ++i)
         {
-            const auto& column = columns[(size_t) x];
-            std::array<int, (size_t) channels> values {};
+            const int a = upper[i], b = lower[i];
+            line[i] = a * 256 + (b - a) * weight;
+        }
+
+        auto* out = row.data();
+
+        for (size_t x = 0; x < (size_t) width; ++x)
+        {
+            const int* first = line.data() + firsts[x];
+            const int* second = line.data() + seconds[x];
+            const int w = weights[x];
 
             for (int c = 0; c < channels; ++c)
-            {
-                const int a = line[(size_t) (column.first * channels + c)], b = line[(size_t) (column.second * channels + c)];
-                values[(size_t) c] = (a * 256 + (b - a) * column.weight + 32768) >> 16;
-            }
-
-            write (y, x, values.data());
+                *out++ = (juce::uint8) ((first[c] * 256 + (second[c] - first[c]) * w + 32768) >> 16);
         }
+
+        writeRow (y, row.data());
     }
 }
 
@@ -243,11 +258,8 @@ juce::Image stretched (const juce::Image& picture, float scale)
     juce::Image result (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
     const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
 
-    stretch<3> (picture, width, height, scale, [&] (int y, int x, const int* values) {
-        auto* pixel = out.getPixelPointer (x, y);
-        pixel[0] = (juce::uint8) values[0];
-        pixel[1] = (juce::uint8) values[1];
-        pixel[2] = (juce::uint8) values[2];
+    stretch<3> (picture, width, height, scale, [&] (int y, const juce::uint8* values) {
+        std::copy_n (values, (size_t) width * 3, out.getLinePointer (y));
     });
 
     return result;
@@ -312,10 +324,15 @@ void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Col
         const juce::Image::BitmapData out (glow, juce::Image::BitmapData::writeOnly);
         const auto solid = colour.getPixelARGB();
 
-        stretch<1> (mask, width, height, scale, [&] (int y, int x, const int* coverage) {
-            auto pixel = solid;
-            pixel.multiplyAlpha (coverage[0]);
-            reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y))[x] = pixel;
+        stretch<1> (mask, width, height, scale, [&] (int y, const juce::uint8* coverage) {
+            auto* pixels = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+
+            for (int x = 0; x < width; ++x)
+            {
+                auto pixel = solid;
+                pixel.multiplyAlpha (coverage[x]);
+                pixels[x] = pixel;
+            }
         });
     }
 

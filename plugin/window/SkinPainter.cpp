@@ -317,8 +317,17 @@ void paintValueBand (juce::Graphics& g, float proportion)
     {
         const auto value = annularSector (centre, innerRadius, outerRadius, startAngle, angle);
 
-        drawGlow (g, value, 12, palette::red.withAlpha (0.35f));
-        drawGlow (g, value, 4, palette::red.withAlpha (0.6f));
+        {
+            // The glows' pictures are transparent beyond three radii and two
+            // pixels from the band, also round its middle: only where they
+            // reach are they blended.
+            constexpr float reach = 3.0f * 12.0f + 2.0f, reachAngle = reach / (innerRadius - reach);
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (annularSector (centre, innerRadius - reach, outerRadius + reach, startAngle - reachAngle, angle + reachAngle));
+
+            drawGlow (g, value, 12, palette::red.withAlpha (0.35f));
+            drawGlow (g, value, 4, palette::red.withAlpha (0.6f));
+        }
 
         juce::ColourGradient fill (palette::deepRed, centre, palette::brightRed, centre.translated (outerRadius, 0.0f), true);
         fill.addColour (innerRadius / outerRadius, juce::Colour (0xffd00000));
