@@ -27,7 +27,9 @@
     transport publishes bars and beats, the tempo and time signature come from
     it too, and the position counts from the first beat of its bar 1, so that
     the effect's segments fall on its bar lines; otherwise the position is its
-    frame, and the tempo and signature are this transport's own. */
+    frame, and the tempo and signature are this transport's own. While the
+    followed transport cannot be read (its server has gone) it counts as
+    stopped. */
 class StandaloneTransport : public juce::AudioPlayHead
 {
 public:
@@ -43,8 +45,12 @@ public:
         transport, which keeps its position. */
     void stop();
 
-    /** Whether it plays (its own), or played during the last block (followed). */
+    /** Whether it plays (its own), or played during the last block (followed
+        and still readable). */
     bool isPlayWanted() const noexcept;
+
+    /** False while following a transport that cannot be read. */
+    bool canReadFollowed() const noexcept;
 
     /** Follows another transport from the next block on, or (nullptr) goes
         back to its own, stopped at the start. The transport followed must
@@ -105,10 +111,16 @@ public:
     /** Moves the position on by the block's length while playing. */
     void endBlock (int numSamples) noexcept;
 
-    /** The position the followed transport's bars and beats stand for, in
-        samples from the first beat of bar 1; false when they are not there or
-        make no sense. */
-    static bool musicalPosition (const ExternalTransport::Position& position, double sampleRate, double& samples) noexcept;
+    /** The beats of the signature since the first beat of bar 1 that the
+        followed transport's bars and beats stand for; false when they are
+        not there or make no sense. */
+    static bool beatsSinceBarOne (const ExternalTransport::Position& position, double& beats) noexcept;
+
+    /** The master's tempo in quarter notes a minute. JACK's own example
+        master counts its beats_per_minute in notes of the signature's beat
+        type (120 in 6/8 are 120 eighth notes); Ardour counts quarter notes
+        (its tempo as its window shows it) whatever the signature. */
+    static double quarterNoteTempo (const ExternalTransport::Position& position, bool countsQuarterNotes) noexcept;
 
     /** What the processor sees during the block (as fixed by beginBlock). */
     juce::Optional<PositionInfo> getPosition() const override;
@@ -117,6 +129,11 @@ private:
     /** Takes the followed transport's state for the block; whether its
         master's tempo and signature replaced this transport's own. */
     bool followBlock (const ExternalTransport::Position& followedPosition, double sampleRate) noexcept;
+
+    /** Tells from the master's bars and beats which of the two ways it
+        counts its tempo (see quarterNoteTempo()). rollsOn: this cycle follows
+        the last one without a jump. */
+    void learnTempoUnit (const ExternalTransport::Position& where, double beats, bool rollsOn, double sampleRate) noexcept;
 
     std::atomic<ExternalTransport*> followed { nullptr };
     std::atomic<bool> followedPlaying { false };
@@ -147,6 +164,14 @@ private:
     bool anchored = false;
     juce::int64 barOneFrame = 0;
     double anchorTempo = 0.0;
+
+    // How the master counts its tempo (learnTempoUnit), and where the
+    // measuring began: the frame its bars were true at, the beats since its
+    // bar 1 there, and the tempo and beat type it published.
+    ExternalTransport* followedLastBlock = nullptr;
+    bool countsQuarterNotes = false;
+    bool tempoUnitMeasured = false;
+    double measureFrame = 0.0, measureBeats = 0.0, measureTempo = 0.0, measureBeatType = 0.0;
 
     static_assert (std::atomic<double>::is_always_lock_free);
     static_assert (std::atomic<juce::int64>::is_always_lock_free);

@@ -13,6 +13,7 @@ float JackTestClients::signal (jack_nframes_t frame, int channel) noexcept
 
 bool JackTestClients::open (size_t framesToRecord)
 {
+    count.store (0); // a recording from an earlier server is not kept
     frames.assign (framesToRecord, 0);
     left.assign (framesToRecord, 0.0f);
     right.assign (framesToRecord, 0.0f);
