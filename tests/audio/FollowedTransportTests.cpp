@@ -327,3 +327,147 @@ TEST_F (Following, BarsTrueSomeFramesBeforeTheCycleCountFromThere)
     where.barsOffset = 100;
     EXPECT_EQ (play (where).position, 24000 * 3);
 }
+
+namespace
+{
+/** What a master publishes in a signature of beatsPerBar / beatType: JACK's
+    example counts `bpm` beats of the beat type a minute, Ardour `bpm`
+    quarter notes. Bar 1 began at barOne; whole ticks, 1920 a beat. */
+ExternalTransport::Position signatureMasterAt (juce::int64 frame, juce::int64 barOne, double bpm, int beatsPerBar, int beatType, bool countsQuarterNotes)
+{
+    ExternalTransport::Position where;
+    where.rolling = true;
+    where.frame = frame;
+    where.hasBars = true;
+    where.ticksPerBeat = 1920.0;
+    where.beatsPerBar = beatsPerBar;
+    where.beatType = beatType;
+    where.beatsPerMinute = bpm;
+
+    const double beatsPerMinute = countsQuarterNotes ? bpm * beatType / 4.0 : bpm;
+    const auto ticks = (juce::int64) std::floor ((double) (frame - barOne) / (60.0 / beatsPerMinute * rate) * 1920.0 + 1.0e-6);
+    const auto wholeBeats = ticks / 1920;
+    where.bar = wholeBeats / beatsPerBar + 1;
+    where.beat = (int) (wholeBeats % beatsPerBar) + 1;
+    where.tick = (double) (ticks % 1920);
+    return where;
+}
+
+struct Signature
+{
+    const char* what;
+    double bpm;
+    int beatsPerBar, beatType;
+    bool countsQuarterNotes;
+    double quarterNotesPerMinute; // what the processor is to be told
+};
+
+// Ardour 7.3 as timebase master in 6/8 at a tempo of 100 published
+// beats_per_minute 100, beat_type 8, beats_per_bar 6: its tempo in quarter
+// notes. JACK's example master in 6/8 at 100 means 100 eighth notes.
+const Signature signatures[] = {
+    { "Ardour, 6/8 at 100", 100.0, 6, 8, true, 100.0 },
+    { "JACK's example, 6/8 at 100", 100.0, 6, 8, false, 50.0 },
+    { "Ardour, 7/8 at 133", 133.0, 7, 8, true, 133.0 },
+    { "JACK's example, 3/8 at 120", 120.0, 3, 8, false, 60.0 },
+    { "Ardour, 2/2 at 90", 90.0, 2, 2, true, 90.0 },
+    { "JACK's example, 2/2 at 90", 90.0, 2, 2, false, 180.0 },
+    { "Ardour, 5/16 at 140", 140.0, 5, 16, true, 140.0 },
+};
+} // namespace
+
+TEST_F (Following, EitherWayOfCountingTheTempoIsToldFromTheFirstCycleWhereBarOneIsAtFrameZero)
+{
+    // Both kinds of master put bar 1 on frame 0 unless told otherwise:
+    // rolling from anywhere past it, the first cycle is already right.
+    juce::int64 from = 1234567;
+
+    for (const auto& s : signatures)
+    {
+        transport.follow (nullptr);
+        transport.follow (&jack);
+        from += 100000; // a cycle of its own
+        const auto block = play (signatureMasterAt (from, 0, s.bpm, s.beatsPerBar, s.beatType, s.countsQuarterNotes));
+        const double tick = 60.0 / s.quarterNotesPerMinute * 4.0 / s.beatType * rate / 1920.0;
+
+        EXPECT_NEAR ((double) block.position, (double) from, tick + 1.0) << s.what;
+        EXPECT_EQ (transport.getPublished().tempo, s.quarterNotesPerMinute) << s.what;
+        EXPECT_EQ (transport.getPublished().numerator, s.beatsPerBar) << s.what;
+        EXPECT_EQ (transport.getPublished().denominator, s.beatType) << s.what;
+    }
+}
+
+TEST_F (Following, WhereBarOneIsElsewhereTheRollingTellsHowTheMasterCountsItsTempo)
+{
+    // Bar 1 some way into the time line: the first cycle reads the tempo as
+    // JACK's documentation has it, and from the second on the beats going by
+    // tell. Then the position stays on the master's bars, cycle after cycle.
+    for (const auto& s : signatures)
+    {
+        transport.follow (nullptr);
+        transport.follow (&jack);
+        const juce::int64 barOne = 77777;
+        juce::int64 expected = -1;
+
+        for (juce::int64 frame = 500000; frame < 500000 + 256 * 400; frame += 256)
+        {
+            const auto block = play (signatureMasterAt (frame, barOne, s.bpm, s.beatsPerBar, s.beatType, s.countsQuarterNotes));
+
+            if (frame < 500000 + 256 * 2)
+                continue; // still telling
+
+            if (expected < 0)
+            {
+                const double tick = 60.0 / s.quarterNotesPerMinute * 4.0 / s.beatType * rate / 1920.0;
+                EXPECT_NEAR ((double) block.position, (double) (frame - barOne), tick + 1.0) << s.what;
+            }
+            else
+            {
+                ASSERT_EQ (block.position, expected) << s.what << ", at frame " << frame;
+            }
+
+            ASSERT_EQ (transport.getPublished().tempo, s.quarterNotesPerMinute) << s.what << ", at frame " << frame;
+            expected = block.position + 256;
+        }
+    }
+}
+
+TEST_F (Following, HowTheMasterCountsItsTempoIsKeptAcrossStopsAndRelocations)
+{
+    // Told once by the rolling; then stopped and moved where bar 1 on
+    // frame 0 would suggest the other way, it is still counted as told.
+    const juce::int64 barOne = 30000;
+
+    for (juce::int64 frame = 100000; frame < 100000 + 256 * 8; frame += 256)
+        play (signatureMasterAt (frame, barOne, 100.0, 6, 8, true));
+
+    ASSERT_EQ (transport.getPublished().tempo, 100.0);
+
+    auto stopped = signatureMasterAt (900000, barOne, 100.0, 6, 8, true);
+    stopped.rolling = false;
+    const auto block = play (stopped);
+    EXPECT_EQ (transport.getPublished().tempo, 100.0);
+    EXPECT_NEAR ((double) block.position, 900000.0 - barOne, 60.0 / 100.0 * 4.0 / 8.0 * rate / 1920.0 + 1.0);
+
+    // Gone and back: it may be another master now, told anew.
+    jack.readable = false;
+    play (stopped);
+    jack.readable = true;
+    play (signatureMasterAt (1000000, barOne, 100.0, 6, 8, false));
+    EXPECT_EQ (transport.getPublished().tempo, 50.0);
+}
+
+TEST_F (Following, AMasterThatMovesInsideItsOwnTimeLineIsMeasuredAgain)
+{
+    // A master whose beats jump while its frames roll on (a loop, or a
+    // tempo map edited while playing) tells nothing by that jump.
+    for (juce::int64 frame = 100000; frame < 100000 + 256 * 8; frame += 256)
+        play (signatureMasterAt (frame, 0, 100.0, 6, 8, false));
+
+    ASSERT_EQ (transport.getPublished().tempo, 50.0);
+
+    for (juce::int64 frame = 100000 + 256 * 8; frame < 100000 + 256 * 16; frame += 256)
+        play (signatureMasterAt (frame, 48000, 100.0, 6, 8, false));
+
+    EXPECT_EQ (transport.getPublished().tempo, 50.0) << "the jump is not taken for the other way";
+}
