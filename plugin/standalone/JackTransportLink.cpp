@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <jack/jack.h>
+#include <jack/metadata.h>
 #include <jack/transport.h>
 
 #include <thread>
@@ -22,6 +23,9 @@ struct JackTransportLink::Library
     decltype (&::jack_port_by_name) portByName = nullptr;
     decltype (&::jack_port_rename) portRename = nullptr;
     decltype (&::jack_free) free = nullptr;
+    decltype (&::jack_port_uuid) portUuid = nullptr; // metadata: not in every libjack
+    decltype (&::jack_set_property) setProperty = nullptr;
+    const char* const* prettyNameKey = nullptr;
 
     template <typename Function>
     bool find (Function& function, const char* name)
@@ -47,6 +51,9 @@ struct JackTransportLink::Library
         // The shutdown callback with the reason where the library has it
         // (every JACK 2, PipeWire), the plain one otherwise.
         find (onInfoShutdown, "jack_on_info_shutdown");
+        find (portUuid, "jack_port_uuid");
+        find (setProperty, "jack_set_property");
+        find (prettyNameKey, "JACK_METADATA_PRETTY_NAME");
 
         return handle != nullptr
             && find (clientOpen, "jack_client_open") && find (clientClose, "jack_client_close")
@@ -257,9 +264,19 @@ void JackTransportLink::nameDevicePorts (const juce::String& deviceClientName)
         const auto fullName = juce::String::fromUTF8 (ports[i]);
         const auto newName = readablePortName (fullName.fromLastOccurrenceOf (":", false, false));
 
-        if (newName.isNotEmpty() && isDeviceClient (fullName.upToLastOccurrenceOf (":", false, false), deviceClientName))
-            if (auto* port = library->portByName (client->handle, ports[i]))
-                library->portRename (client->handle, port, newName.toRawUTF8());
+        if (newName.isEmpty() || ! isDeviceClient (fullName.upToLastOccurrenceOf (":", false, false), deviceClientName))
+            continue;
+
+        auto* port = library->portByName (client->handle, ports[i]);
+
+        if (port == nullptr || library->portRename (client->handle, port, newName.toRawUTF8()) == 0)
+            continue;
+
+        // PipeWire's JACK lets a client rename only its own ports. JACK's
+        // metadata has a readable name any client may give a port, which
+        // patchbays that know it show instead.
+        if (library->portUuid != nullptr && library->setProperty != nullptr && library->prettyNameKey != nullptr && *library->prettyNameKey != nullptr)
+            library->setProperty (client->handle, library->portUuid (port), *library->prettyNameKey, newName.toRawUTF8(), "text/plain");
     }
 
     library->free (ports);

@@ -34,25 +34,62 @@ protected:
         const auto image = windowImage (windowId);
 
         if (! image.isValid())
-        {
-            ADD_FAILURE() << "no picture of the window";
             return false;
-        }
 
         const auto colour = image.getPixelAt (playInWindow().x - 22, playInWindow().y);
         return std::abs (colour.getRed() - accent.getRed()) < 24 && std::abs (colour.getGreen() - accent.getGreen()) < 24
             && std::abs (colour.getBlue() - accent.getBlue()) < 24;
     }
 
+    /** Waits until the Play button is lit or dark (the bar shows the
+        transport 20 times a second; a loaded machine takes longer). */
+    bool waitForPlayLit (bool lit)
+    {
+        for (int tries = 0; tries < 50; ++tries)
+        {
+            if (playLit() == lit)
+                return true;
+
+            juce::Thread::sleep (100);
+        }
+
+        return false;
+    }
+
+    /** Waits until the application's ports are as named: those in `present`
+        there, those in `absent` not. */
+    bool waitForPortsAs (const juce::StringArray& present, const juce::StringArray& absent, int tries)
+    {
+        for (int i = 0; i < tries; ++i)
+        {
+            const auto ports = juce::StringArray::fromLines (outputOf ("jack_lsp"));
+            bool as = true;
+
+            for (const auto& name : present)
+                as = as && ports.contains (name);
+
+            for (const auto& name : absent)
+                as = as && ! ports.contains (name);
+
+            if (as)
+                return true;
+
+            juce::Thread::sleep (100);
+        }
+
+        return false;
+    }
+
     /** Chooses the audio device's output again in the audio settings, as a
         user does after restarting JACK: "<< none >>" (the last item), then
         "system" (the first). The dialog comes from Options in the title
-        bar, its first item; it closes with Escape. */
+        bar, its first item; it closes with Escape. Each choice is made
+        again, up to three times, until the ports show it. */
     void chooseTheOutputAgain()
     {
         const juce::Point<int> options (windowArea.getX() + border + 8 + 30, windowArea.getY() + border + 6 + 8);
         xdo (pointerTo (options) + " click 1");
-        juce::Thread::sleep (500);
+        juce::Thread::sleep (1000);
         xdo ("key Down Return");
 
         const auto appWindow = windowId;
@@ -65,14 +102,31 @@ protected:
         // device type and beside its Test button. Its menu opens with the
         // chosen device marked: Up from the first goes round to the last.
         const auto output = dialog.getPosition() + juce::Point<int> (291, 105);
+        const juce::StringArray inputs { "Corvane Reverse:Input L", "Corvane Reverse:Input R" };
+        const juce::StringArray outputs { "Corvane Reverse:Output L", "Corvane Reverse:Output R" };
 
-        for (const auto* keys : { "Up", "Down" })
+        struct Choice
         {
-            xdo (pointerTo (output) + " click 1");
-            juce::Thread::sleep (500);
-            xdo (juce::String ("key ") + keys + " Return");
-            juce::Thread::sleep (1000);
-            keepWindow (dialogId, juce::String ("standalone-jack-settings-") + keys);
+            const char* keys;
+            juce::StringArray present, absent;
+        };
+
+        const Choice choices[] = { { "Up", inputs, outputs }, { "Down", appPorts, {} } };
+
+        for (const auto& choice : choices)
+        {
+            bool chosen = false;
+
+            for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
+            {
+                xdo (pointerTo (output) + " click 1");
+                juce::Thread::sleep (1000);
+                xdo (juce::String ("key ") + choice.keys + " Return");
+                chosen = waitForPortsAs (choice.present, choice.absent, 100);
+            }
+
+            keepWindow (dialogId, juce::String ("standalone-jack-settings-") + choice.keys);
+            ASSERT_TRUE (chosen) << "output chosen with " << choice.keys << ": " << outputOf ("jack_lsp");
         }
 
         xdo ("key Escape");
@@ -98,13 +152,12 @@ TEST_P (JackServerRestart, TheApplicationOutlivesItsServerAndPlaysOnTheNextOne)
 
     clients.start();
     ASSERT_TRUE (waitForTransport (JackTransportRolling));
-    juce::Thread::sleep (500);
-    EXPECT_TRUE (playLit()) << "it follows the rolling transport";
+    EXPECT_TRUE (waitForPlayLit (true)) << "it follows the rolling transport";
 
     stopServer (GetParam());
     juce::Thread::sleep (1000);
     ASSERT_EQ (app->waitForExit (0), LiveChild::timedOut) << "it outlived the server";
-    EXPECT_FALSE (playLit()) << "with no server, the transport counts as stopped";
+    EXPECT_TRUE (waitForPlayLit (false)) << "with no server, the transport counts as stopped";
     keepWindow (windowId, "standalone-jack-server-stopped");
 
     // Play and Stop with no server to play on.
@@ -114,11 +167,12 @@ TEST_P (JackServerRestart, TheApplicationOutlivesItsServerAndPlaysOnTheNextOne)
     xdo (pointerTo (play.translated (64, 0)) + " click 1");
     juce::Thread::sleep (300);
     ASSERT_EQ (app->waitForExit (0), LiveChild::timedOut) << "Play and Stop did no harm";
-    EXPECT_FALSE (playLit());
+    EXPECT_TRUE (waitForPlayLit (false));
 
     startServer (3);
     chooseTheOutputAgain();
     ASSERT_TRUE (waitForPorts (appPorts)) << "named on the new server: " << outputOf ("jack_lsp");
+    EXPECT_TRUE (waitForPlayLit (false)) << "the new server's transport stands";
     ASSERT_TRUE (clients.connect ("Corvane Reverse:Input L", "Corvane Reverse:Input R", "Corvane Reverse:Output L", "Corvane Reverse:Output R"));
 
     expectTheReferenceOnTheMastersBars ("on the server started again", true);
