@@ -78,56 +78,65 @@ StandaloneTransport::BarsAndBeats StandaloneTransport::toBarsAndBeats (juce::int
     return { wholeBeats / numerator + 1, (int) (wholeBeats % numerator) + 1 };
 }
 
-bool StandaloneTransport::beatsSinceBarOne (const ExternalTransport::Position& where, double& beats) noexcept
+bool StandaloneTransport::hasSensibleBars (const ExternalTransport::Position& where) noexcept
 {
-    const bool sensible = where.hasBars
+    return where.hasBars
         && where.beatsPerMinute > 0.0 && std::isfinite (where.beatsPerMinute)
         && where.ticksPerBeat > 0.0 && std::isfinite (where.ticksPerBeat)
         && where.beatsPerBar >= 1.0 && where.beatsPerBar <= 32.0
         && where.beatType >= 1.0 && where.beatType <= 32.0
         && where.bar >= 1 && where.beat >= 1 && where.tick >= 0.0 && std::isfinite (where.tick);
-
-    if (! sensible)
-        return false;
-
-    beats = (double) (where.bar - 1) * where.beatsPerBar + (double) (where.beat - 1) + where.tick / where.ticksPerBeat;
-    return true;
 }
 
-double StandaloneTransport::quarterNoteTempo (const ExternalTransport::Position& where, bool countsQuarterNotes) noexcept
+StandaloneTransport::Counting StandaloneTransport::count (const ExternalTransport::Position& where, bool inQuarterNotes, double sampleRate) noexcept
 {
-    return countsQuarterNotes ? where.beatsPerMinute : where.beatsPerMinute * 4.0 / where.beatType;
+    // A quarter note is 4 / beatType beats of the signature.
+    const double quartersPerBeat = 4.0 / where.beatType;
+    const double ticksPerBeat = inQuarterNotes ? where.ticksPerBeat * quartersPerBeat : where.ticksPerBeat;
+    const double beatsPerMinute = inQuarterNotes ? where.beatsPerMinute / quartersPerBeat : where.beatsPerMinute;
+
+    Counting counting;
+    counting.beats = (double) (where.bar - 1) * where.beatsPerBar + (double) (where.beat - 1) + where.tick / ticksPerBeat;
+    counting.beatsPerFrame = beatsPerMinute / 60.0 / sampleRate;
+    counting.tick = 1.0 / ticksPerBeat;
+    counting.quarterNotesPerMinute = beatsPerMinute * quartersPerBeat;
+    return counting;
 }
 
-void StandaloneTransport::learnTempoUnit (const ExternalTransport::Position& where, double beats, bool rollsOn, double sampleRate) noexcept
+void StandaloneTransport::learnCounting (const ExternalTransport::Position& where, bool rollsOn, double sampleRate) noexcept
 {
-    // Nothing in what a master publishes says which way it counts, and in
-    // 6/8 at "100" the two ways are a factor of two apart. What does tell is
-    // how fast its beats go by: over frames that roll on without a jump, its
-    // beats count beats_per_minute of the beat type a minute (JACK's example)
-    // or beats_per_minute quarter notes (Ardour). With a quarter note as the
-    // beat type both are the same and there is nothing to tell.
-    const double perFrame = where.beatsPerMinute / 60.0 / sampleRate; // beats a frame, counted in the beat type
-    const double perFrameInQuarters = perFrame * where.beatType / 4.0; // counted in quarter notes
+    // Nothing a master publishes says which way it counts, and in 6/8 the
+    // two ways are a factor of two apart. How its beats go by while it rolls
+    // tells: counted the master's way they keep in step with the frames,
+    // counted the other way they jump at each beat (within a beat the two
+    // agree). So from the first cycle of a roll on, both countings are kept,
+    // and once only one of them still holds, that is how the master counts.
+    const Counting ways[2] = { count (where, false, sampleRate), count (where, true, sampleRate) };
     const double barsFrame = (double) (where.frame - where.barsOffset);
-    const double tick = 1.0 / where.ticksPerBeat;
 
-    if (! rollsOn || where.beatsPerMinute != measureTempo || where.beatType != measureBeatType)
+    const bool sameMaster = where.beatsPerMinute == measureTempo && where.beatType == measureBeatType && where.beatsPerBar == measureBeatsPerBar;
+
+    if (! rollsOn || ! sameMaster)
     {
         measureFrame = barsFrame;
-        measureBeats = beats;
         measureTempo = where.beatsPerMinute;
         measureBeatType = where.beatType;
+        measureBeatsPerBar = where.beatsPerBar;
 
-        // Until the rolling has told, the way that puts the master's bar 1 on
+        for (int way = 0; way < 2; ++way)
+            measureBeats[way] = ways[way].beats;
+
+        // Until a roll has told, the way that puts the master's bar 1 on
         // frame 0, where both Ardour and JACK's example put it unless told
         // otherwise; where neither or both do (at bar 1 itself), JACK's own.
-        if (! tempoUnitMeasured)
+        if (! countingMeasured)
         {
-            const double barOneAsBeatType = barsFrame - beats / perFrame;
-            const double barOneAsQuarters = barsFrame - beats / perFrameInQuarters;
-            countsQuarterNotes = std::abs (barOneAsQuarters) <= tick / perFrameInQuarters + 1.0
-                && std::abs (barOneAsBeatType) > tick / perFrame + 1.0;
+            bool onFrameZero[2] {};
+
+            for (int way = 0; way < 2; ++way)
+                onFrameZero[way] = std::abs (barsFrame - ways[way].beats / ways[way].beatsPerFrame) <= ways[way].tick / ways[way].beatsPerFrame + 1.0;
+
+            countsQuarterNotes = onFrameZero[1] && ! onFrameZero[0];
         }
 
         return;
@@ -135,25 +144,24 @@ void StandaloneTransport::learnTempoUnit (const ExternalTransport::Position& whe
 
     // Whole ticks at both ends: each count may be a tick short.
     const double frames = barsFrame - measureFrame;
-    const double counted = beats - measureBeats;
-    const double error = 2.0 * tick;
+    bool holds[2] {};
 
-    if (std::abs (perFrameInQuarters - perFrame) * frames < 4.0 * error)
-        return; // not far enough apart yet
+    for (int way = 0; way < 2; ++way)
+        holds[way] = std::abs (ways[way].beats - measureBeats[way] - ways[way].beatsPerFrame * frames) <= 2.0 * ways[way].tick;
 
-    if (std::abs (counted - perFrame * frames) <= error)
-        countsQuarterNotes = false;
-    else if (std::abs (counted - perFrameInQuarters * frames) <= error)
-        countsQuarterNotes = true;
-    else
+    if (holds[0] != holds[1])
+    {
+        countsQuarterNotes = holds[1];
+        countingMeasured = true;
+    }
+    else if (! holds[0])
     {
         // Neither: the master moved inside its own time line. Again from here.
         measureFrame = barsFrame;
-        measureBeats = beats;
-        return;
-    }
 
-    tempoUnitMeasured = true;
+        for (int way = 0; way < 2; ++way)
+            measureBeats[way] = ways[way].beats;
+    }
 }
 
 bool StandaloneTransport::followBlock (const ExternalTransport::Position& where, double sampleRate) noexcept
@@ -169,19 +177,17 @@ bool StandaloneTransport::followBlock (const ExternalTransport::Position& where,
     cycleFrame = where.frame;
     playing = where.rolling;
 
-    double beats = 0.0;
-
-    if (! (sampleRate > 0.0 && std::isfinite (sampleRate)) || ! beatsSinceBarOne (where, beats))
+    if (! (sampleRate > 0.0 && std::isfinite (sampleRate)) || ! hasSensibleBars (where))
     {
         anchored = false;
         position = where.frame + playedInCycle;
         return false;
     }
 
-    learnTempoUnit (where, beats, rollsOn, sampleRate);
-    const double quarterTempo = quarterNoteTempo (where, countsQuarterNotes);
-    const double framesPerBeat = 60.0 / quarterTempo * 4.0 / where.beatType * sampleRate;
-    const double sinceBarOne = beats * framesPerBeat;
+    learnCounting (where, rollsOn, sampleRate);
+    const auto counting = count (where, countsQuarterNotes, sampleRate);
+    const double quarterTempo = counting.quarterNotesPerMinute;
+    const double sinceBarOne = counting.beats / counting.beatsPerFrame;
 
     // Far beyond any session (about 650 years at 48 kHz): a master that says so is not believed.
     if (! (std::abs (sinceBarOne) < 1.0e15))
@@ -196,7 +202,7 @@ bool StandaloneTransport::followBlock (const ExternalTransport::Position& where,
     // the tempo holds and it stays within a tick of the one worked out now,
     // and taken again after a relocation or a change of tempo.
     const double implied = (double) (where.frame - where.barsOffset) - sinceBarOne;
-    const double tolerance = framesPerBeat / where.ticksPerBeat + 1.0;
+    const double tolerance = counting.tick / counting.beatsPerFrame + 1.0;
 
     if (! anchored || quarterTempo != anchorTempo || std::abs (implied - (double) barOneFrame) > tolerance)
     {
@@ -230,10 +236,10 @@ StandaloneTransport::Block StandaloneTransport::beginBlock (double sampleRate) n
             where = {}; // gone: stopped, at 0
 
         // Another transport, or one read again after its server had gone,
-        // may have another master: how it counts its tempo is learnt anew.
+        // may have another master: how it counts is learnt anew.
         if (external != followedLastBlock || ! readable)
         {
-            tempoUnitMeasured = false;
+            countingMeasured = false;
             countsQuarterNotes = false;
         }
 
