@@ -6,8 +6,8 @@
     JACK transport (JackTransportLink), or a stand-in in the tests.
 
     query() is called on the audio thread, once for each block: it must not
-    allocate, lock or wait. start() and stop() are called on the message
-    thread. */
+    allocate, lock or wait. isReadable(), start() and stop() are called on
+    the message thread. */
 class ExternalTransport
 {
 public:
@@ -35,6 +35,10 @@ public:
 
     /** False when the transport cannot be read (its server has gone). */
     virtual bool query (Position& position) noexcept = 0;
+
+    /** Whether query() can read it now, asked on the message thread: while
+        its server has gone no audio block may run to tell. */
+    virtual bool isReadable() const noexcept { return true; }
 
     virtual void start() = 0;
     virtual void stop() = 0;

@@ -8,6 +8,7 @@ StandaloneContent::StandaloneContent (TransportPluginHolder& holderToUse)
 {
     addAndMakeVisible (bar);
     bar.offerJack ([&h = holderToUse] (bool follow) { return h.followJack (follow); }, holder.getStartProblem());
+    bar.watchJack ([&h = holderToUse] { return h.getJackProblem(); });
 
     if (editor != nullptr)
     {

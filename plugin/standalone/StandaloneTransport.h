@@ -27,7 +27,9 @@
     transport publishes bars and beats, the tempo and time signature come from
     it too, and the position counts from the first beat of its bar 1, so that
     the effect's segments fall on its bar lines; otherwise the position is its
-    frame, and the tempo and signature are this transport's own. */
+    frame, and the tempo and signature are this transport's own. While the
+    followed transport cannot be read (its server has gone) it counts as
+    stopped. */
 class StandaloneTransport : public juce::AudioPlayHead
 {
 public:
@@ -43,8 +45,12 @@ public:
         transport, which keeps its position. */
     void stop();
 
-    /** Whether it plays (its own), or played during the last block (followed). */
+    /** Whether it plays (its own), or played during the last block (followed
+        and still readable). */
     bool isPlayWanted() const noexcept;
+
+    /** False while following a transport that cannot be read. */
+    bool canReadFollowed() const noexcept;
 
     /** Follows another transport from the next block on, or (nullptr) goes
         back to its own, stopped at the start. The transport followed must
@@ -105,10 +111,27 @@ public:
     /** Moves the position on by the block's length while playing. */
     void endBlock (int numSamples) noexcept;
 
-    /** The position the followed transport's bars and beats stand for, in
-        samples from the first beat of bar 1; false when they are not there or
-        make no sense. */
-    static bool musicalPosition (const ExternalTransport::Position& position, double sampleRate, double& samples) noexcept;
+    /** Whether the followed transport's bars and beats are there and make
+        sense (a tempo, ticks, a signature of 1..32 over 1..32, bar and beat
+        from 1, a tick from 0). */
+    static bool hasSensibleBars (const ExternalTransport::Position& position) noexcept;
+
+    /** How a timebase master counts. JACK's own example master counts its
+        beats_per_minute and its ticks_per_beat in beats of the signature's
+        beat type: in 6/8 at 100, 100 eighth notes a minute and 1920 ticks an
+        eighth. Ardour 7 counts both in quarter notes whatever the signature:
+        in 6/8 at 100 it publishes beats_per_minute 100 and ticks_per_beat
+        1920, its beats (eighths) go by 200 a minute and its tick runs from 0
+        to 959 within each of them. In 4/4 the two are the same. */
+    struct Counting
+    {
+        double beats = 0.0; ///< beats of the signature since the first beat of bar 1
+        double beatsPerFrame = 0.0;
+        double tick = 0.0; ///< a tick, in beats of the signature
+        double quarterNotesPerMinute = 0.0;
+    };
+
+    static Counting count (const ExternalTransport::Position& position, bool inQuarterNotes, double sampleRate) noexcept;
 
     /** What the processor sees during the block (as fixed by beginBlock). */
     juce::Optional<PositionInfo> getPosition() const override;
@@ -117,6 +140,11 @@ private:
     /** Takes the followed transport's state for the block; whether its
         master's tempo and signature replaced this transport's own. */
     bool followBlock (const ExternalTransport::Position& followedPosition, double sampleRate) noexcept;
+
+    /** Tells from the master's bars and beats which of the two ways it
+        counts (see Counting). rollsOn: this cycle follows the last one
+        without a jump. */
+    void learnCounting (const ExternalTransport::Position& where, bool rollsOn, double sampleRate) noexcept;
 
     std::atomic<ExternalTransport*> followed { nullptr };
     std::atomic<bool> followedPlaying { false };
@@ -147,6 +175,16 @@ private:
     bool anchored = false;
     juce::int64 barOneFrame = 0;
     double anchorTempo = 0.0;
+
+    // How the master counts (learnCounting), whether its rolling has told
+    // it yet, and where the measuring began: the frame its bars were true at,
+    // the beats since its bar 1 there counted each way, and the tempo and
+    // signature it published.
+    ExternalTransport* followedLastBlock = nullptr;
+    bool countsQuarterNotes = false;
+    bool countingMeasured = false;
+    double measureFrame = 0.0, measureTempo = 0.0, measureBeatType = 0.0, measureBeatsPerBar = 0.0;
+    double measureBeats[2] {};
 
     static_assert (std::atomic<double>::is_always_lock_free);
     static_assert (std::atomic<juce::int64>::is_always_lock_free);

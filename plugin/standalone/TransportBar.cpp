@@ -112,6 +112,21 @@ void TransportBar::offerJack (std::function<juce::String (bool)> chooseJackFunct
     refresh();
 }
 
+void TransportBar::watchJack (std::function<juce::String()> whatStopped)
+{
+    jackStopped = std::move (whatStopped);
+    refresh();
+}
+
+juce::String TransportBar::getProblem() const
+{
+    // That JACK stopped comes first: nothing plays until it is back.
+    if (const auto stopped = jackStopped != nullptr ? jackStopped() : juce::String(); stopped.isNotEmpty())
+        return stopped;
+
+    return problem;
+}
+
 void TransportBar::followChosen()
 {
     const bool wantsJack = follow.getSelectedId() == jackTransportItem;
@@ -165,9 +180,10 @@ void TransportBar::refresh()
     playButton.setToggleState (playing, juce::dontSendNotification);
 
     // Following a master that publishes bars and beats, the tempo and
-    // signature are the master's: shown, and not to be edited here.
+    // signature are the master's: shown, and not to be edited here (unless
+    // its server has gone since).
     const auto played = transport.getPublished();
-    const bool fromMaster = transport.isFollowing() && played.fromFollowed;
+    const bool fromMaster = transport.isFollowing() && played.fromFollowed && transport.canReadFollowed();
     const bool wasFromMaster = ! tempo.isEnabled();
 
     for (auto* control : std::initializer_list<juce::Component*> { &tempo, &numerator, &denominator })
@@ -190,8 +206,8 @@ void TransportBar::refresh()
                                                             played.tempo, played.numerator, played.denominator);
     position.setText (juce::String (where.bar) + " . " + juce::String (where.beat), juce::dontSendNotification);
 
-    if (problem.isNotEmpty())
-        fileName.setText (problem, juce::dontSendNotification);
+    if (const auto shown = getProblem(); shown.isNotEmpty())
+        fileName.setText (shown, juce::dontSendNotification);
     else if (fileSource.hasLoop())
         fileName.setText (fileSource.getFile().getFileName(), juce::dontSendNotification);
     else

@@ -39,8 +39,13 @@ public:
         something else is. */
     void offerJack (std::function<juce::String (bool)> chooseJack, const juce::String& problemAtStart);
 
+    /** whatStopped tells, each time the bar is shown again, why JACK plays
+        nothing any more ("" while it plays): the bar says so in place of
+        anything else. */
+    void watchJack (std::function<juce::String()> whatStopped);
+
     /** What the bar tells the user in place of the file's name, or "". */
-    juce::String getProblem() const { return problem; }
+    juce::String getProblem() const;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -64,6 +69,7 @@ private:
     LoopingFileSource& fileSource;
     std::function<double()> rateForFiles;
     std::function<juce::String (bool)> chooseJack;
+    std::function<juce::String()> jackStopped;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String problem; ///< why the last file did not load, or JACK cannot be followed, until that changes
 

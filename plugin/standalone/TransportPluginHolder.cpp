@@ -87,10 +87,44 @@ void TransportPluginHolder::preferRunningJack()
 void TransportPluginHolder::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // JUCE's JACK device calls its ports in_1, out_1...; other programs show
-    // them with these names.
-    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && device->getTypeName() == "JACK")
+    // them with these names. A device chosen again after the server stopped
+    // is on the server running now, and so is the link from here on.
+    //
+    // Not the device whose server has just stopped, though: it tells so
+    // from inside JACK's shutdown callback, and a client opened now would
+    // have libjack cancel the threads still running those callbacks, which
+    // ends the application. That device has let go of its client, so it
+    // reports no rate.
+    if (jackDeviceRuns())
+    {
         if (jack.connect().isEmpty())
             jack.nameDevicePorts (JucePlugin_Name);
+    }
+    else if (! transport.isFollowing())
+    {
+        // Another device, or JACK's gone with its server, and no JACK
+        // transport followed: nothing is missed until JACK is chosen again.
+        jack.forgetStoppedServer();
+    }
+}
+
+bool TransportPluginHolder::jackDeviceRuns()
+{
+    // JUCE's JACK device lets go of its client and closes itself when its
+    // server stops, and stays the current device until another is chosen.
+    auto* device = deviceManager.getCurrentAudioDevice();
+    return device != nullptr && device->getTypeName() == "JACK" && device->isOpen() && device->getCurrentSampleRate() > 0.0;
+}
+
+juce::String TransportPluginHolder::getJackProblem()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    const bool deviceStopped = device != nullptr && device->getTypeName() == "JACK" && ! jackDeviceRuns();
+
+    if (deviceStopped || jack.hasLostServer())
+        return "JACK server stopped: start it, then choose it again in Options";
+
+    return {};
 }
 
 juce::String TransportPluginHolder::followJack (bool shouldFollow)

@@ -42,6 +42,10 @@ public:
         followed at start, or "". */
     juce::String getStartProblem() const { return startProblem; }
 
+    /** Why JACK plays nothing any more (its server stopped under the audio
+        device or the transport followed), or "". */
+    juce::String getJackProblem();
+
     void createPlugin() override;
 
     /** The device's rate, or the processor's when no device runs. */
@@ -56,6 +60,7 @@ public:
 
 private:
     void attachTransport();
+    bool jackDeviceRuns();
     void preferRunningJack();
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 

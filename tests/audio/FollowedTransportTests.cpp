@@ -327,3 +327,252 @@ TEST_F (Following, BarsTrueSomeFramesBeforeTheCycleCountFromThere)
     where.barsOffset = 100;
     EXPECT_EQ (play (where).position, 24000 * 3);
 }
+
+namespace
+{
+/** What a master publishes in a signature of beatsPerBar / beatType: JACK's
+    example counts `bpm` beats of the beat type a minute and 1920 ticks a
+    beat, Ardour `bpm` quarter notes a minute and 1920 ticks a quarter note
+    (so its tick runs to 959 within an eighth). Bar 1 began at barOne; whole
+    ticks, rounded down. */
+ExternalTransport::Position signatureMasterAt (juce::int64 frame, juce::int64 barOne, double bpm, int beatsPerBar, int beatType, bool countsQuarterNotes)
+{
+    ExternalTransport::Position where;
+    where.rolling = true;
+    where.frame = frame;
+    where.hasBars = true;
+    where.ticksPerBeat = 1920.0;
+    where.beatsPerBar = beatsPerBar;
+    where.beatType = beatType;
+    where.beatsPerMinute = bpm;
+
+    const double beatsPerMinute = countsQuarterNotes ? bpm * beatType / 4.0 : bpm;
+    const auto ticksPerBeat = countsQuarterNotes ? (juce::int64) (1920 * 4 / beatType) : 1920;
+    const auto ticks = (juce::int64) std::floor ((double) (frame - barOne) / (60.0 / beatsPerMinute * rate) * (double) ticksPerBeat + 1.0e-6);
+    const auto wholeBeats = ticks / ticksPerBeat;
+    where.bar = wholeBeats / beatsPerBar + 1;
+    where.beat = (int) (wholeBeats % beatsPerBar) + 1;
+    where.tick = (double) (ticks % ticksPerBeat);
+    return where;
+}
+
+struct Signature
+{
+    const char* what;
+    double bpm;
+    int beatsPerBar, beatType;
+    bool countsQuarterNotes;
+    double quarterNotesPerMinute; // what the processor is to be told
+};
+
+/** A tick of the master, in frames. */
+double tickLength (const Signature& s)
+{
+    const double framesPerBeat = 60.0 / s.quarterNotesPerMinute * 4.0 / s.beatType * rate;
+    return framesPerBeat / (s.countsQuarterNotes ? 1920.0 * 4.0 / s.beatType : 1920.0);
+}
+
+// Ardour 7.3 as timebase master in 6/8 at a tempo of 100 published
+// beats_per_minute 100, beat_type 8, beats_per_bar 6 and ticks_per_beat 1920,
+// with 68 or 69 ticks a cycle of 1024 frames at 48 kHz and the beat going on
+// at tick 960: quarter notes, in both. JACK's example master in 6/8 at 100
+// means 100 eighth notes of 1920 ticks.
+const Signature signatures[] = {
+    { "Ardour, 6/8 at 100", 100.0, 6, 8, true, 100.0 },
+    { "JACK's example, 6/8 at 100", 100.0, 6, 8, false, 50.0 },
+    { "Ardour, 7/8 at 133", 133.0, 7, 8, true, 133.0 },
+    { "JACK's example, 3/8 at 120", 120.0, 3, 8, false, 60.0 },
+    { "Ardour, 2/2 at 90", 90.0, 2, 2, true, 90.0 },
+    { "JACK's example, 2/2 at 90", 90.0, 2, 2, false, 180.0 },
+    { "Ardour, 5/16 at 140", 140.0, 5, 16, true, 140.0 },
+};
+} // namespace
+
+TEST_F (Following, EitherWayOfCountingTheTempoIsToldFromTheFirstCycleWhereBarOneIsAtFrameZero)
+{
+    // Both kinds of master put bar 1 on frame 0 unless told otherwise:
+    // rolling from anywhere past it, the first cycle is already right.
+    juce::int64 from = 1234567;
+
+    for (const auto& s : signatures)
+    {
+        transport.follow (nullptr);
+        transport.follow (&jack);
+        from += 100000; // a cycle of its own
+        const auto block = play (signatureMasterAt (from, 0, s.bpm, s.beatsPerBar, s.beatType, s.countsQuarterNotes));
+        const double tick = tickLength (s);
+
+        EXPECT_NEAR ((double) block.position, (double) from, tick + 1.0) << s.what;
+        EXPECT_EQ (transport.getPublished().tempo, s.quarterNotesPerMinute) << s.what;
+        EXPECT_EQ (transport.getPublished().numerator, s.beatsPerBar) << s.what;
+        EXPECT_EQ (transport.getPublished().denominator, s.beatType) << s.what;
+    }
+}
+
+TEST_F (Following, WhereBarOneIsElsewhereTheRollingTellsHowTheMasterCountsItsTempo)
+{
+    // Bar 1 some way into the time line: until a beat has gone by the tempo
+    // is read as JACK's documentation has it, and from there on the beats
+    // going by tell. Then the position stays on the master's bars, cycle
+    // after cycle.
+    for (const auto& s : signatures)
+    {
+        transport.follow (nullptr);
+        transport.follow (&jack);
+        const juce::int64 barOne = 77777;
+        juce::int64 expected = -1;
+
+        // Within a beat the two ways agree: it takes the next beat to tell.
+        const double framesPerBeat = 60.0 / s.quarterNotesPerMinute * 4.0 / s.beatType * rate;
+        const auto toldBy = 500000 + (juce::int64) framesPerBeat + 512;
+
+        for (juce::int64 frame = 500000; frame < 500000 + 256 * 400; frame += 256)
+        {
+            const auto block = play (signatureMasterAt (frame, barOne, s.bpm, s.beatsPerBar, s.beatType, s.countsQuarterNotes));
+
+            if (frame < toldBy)
+                continue; // still telling
+
+            if (expected < 0)
+            {
+                EXPECT_NEAR ((double) block.position, (double) (frame - barOne), tickLength (s) + 1.0) << s.what;
+            }
+            else
+            {
+                ASSERT_EQ (block.position, expected) << s.what << ", at frame " << frame;
+            }
+
+            ASSERT_EQ (transport.getPublished().tempo, s.quarterNotesPerMinute) << s.what << ", at frame " << frame;
+            expected = block.position + 256;
+        }
+    }
+}
+
+TEST_F (Following, HowTheMasterCountsItsTempoIsKeptAcrossStopsAndRelocations)
+{
+    // Told once by the rolling (a beat is 14400 frames); then stopped and
+    // moved where bar 1 on frame 0 would suggest the other way, it is still
+    // counted as told.
+    const juce::int64 barOne = 30000;
+
+    for (juce::int64 frame = 100000; frame < 100000 + 256 * 80; frame += 256)
+        play (signatureMasterAt (frame, barOne, 100.0, 6, 8, true));
+
+    ASSERT_EQ (transport.getPublished().tempo, 100.0);
+
+    auto stopped = signatureMasterAt (900000, barOne, 100.0, 6, 8, true);
+    stopped.rolling = false;
+    const auto block = play (stopped);
+    EXPECT_EQ (transport.getPublished().tempo, 100.0);
+    EXPECT_NEAR ((double) block.position, 900000.0 - barOne, 60.0 / 100.0 * rate / 1920.0 + 1.0);
+
+    // Gone and back: it may be another master now, told anew.
+    jack.readable = false;
+    play (stopped);
+    jack.readable = true;
+    play (signatureMasterAt (1000000, barOne, 100.0, 6, 8, false));
+    EXPECT_EQ (transport.getPublished().tempo, 50.0);
+}
+
+TEST_F (Following, AMasterThatMovesInsideItsOwnTimeLineIsMeasuredAgain)
+{
+    // A master whose beats jump while its frames roll on (a loop, or a
+    // tempo map edited while playing) tells nothing by that jump.
+    for (juce::int64 frame = 100000; frame < 100000 + 256 * 80; frame += 256)
+        play (signatureMasterAt (frame, 0, 100.0, 6, 8, false));
+
+    ASSERT_EQ (transport.getPublished().tempo, 50.0);
+
+    for (juce::int64 frame = 100000 + 256 * 80; frame < 100000 + 256 * 160; frame += 256)
+        play (signatureMasterAt (frame, 48000, 100.0, 6, 8, false));
+
+    EXPECT_EQ (transport.getPublished().tempo, 50.0) << "the jump is not taken for the other way";
+}
+
+TEST_F (Following, ArdoursOwnBarsInSixEightAreFollowedCycleForCycle)
+{
+    // Cycles of 1024 frames as Ardour 7.3 published them, as JACK's timebase
+    // master in 6/8 at a tempo of 100 (beats_per_minute 100, beat_type 8,
+    // beats_per_bar 6, ticks_per_beat 1920), rolled from frame 0: frame,
+    // bar, beat, tick. Its beat goes on at tick 960.
+    struct Cycle
+    {
+        juce::int64 frame;
+        int bar, beat, tick;
+    };
+
+    const Cycle cycles[] = {
+        { 91136, 2, 1, 316 },
+        { 92160, 2, 1, 384 },
+        { 93184, 2, 1, 452 },
+        { 94208, 2, 1, 521 },
+        { 95232, 2, 1, 589 },
+        { 96256, 2, 1, 657 },
+        { 97280, 2, 1, 725 },
+        { 98304, 2, 1, 794 },
+        { 99328, 2, 1, 862 },
+        { 100352, 2, 1, 930 },
+        { 101376, 2, 2, 38 },
+        { 102400, 2, 2, 107 },
+        { 103424, 2, 2, 175 },
+        { 104448, 2, 2, 243 },
+        { 105472, 2, 2, 311 },
+        { 106496, 2, 2, 380 },
+        { 107520, 2, 2, 448 },
+        { 108544, 2, 2, 516 },
+        { 109568, 2, 2, 585 },
+        { 110592, 2, 2, 653 },
+        { 111616, 2, 2, 721 },
+        { 112640, 2, 2, 789 },
+        { 113664, 2, 2, 858 },
+        { 114688, 2, 2, 926 },
+        { 115712, 2, 3, 34 },
+        { 116736, 2, 3, 102 },
+        { 117760, 2, 3, 171 },
+        { 118784, 2, 3, 239 },
+        { 119808, 2, 3, 307 },
+        { 120832, 2, 3, 375 },
+        { 121856, 2, 3, 444 },
+        { 122880, 2, 3, 512 },
+        { 123904, 2, 3, 580 },
+        { 124928, 2, 3, 649 },
+        { 125952, 2, 3, 717 },
+        { 126976, 2, 3, 785 },
+        { 128000, 2, 3, 853 },
+        { 129024, 2, 3, 922 },
+        { 130048, 2, 4, 30 },
+        { 131072, 2, 4, 98 },
+        { 132096, 2, 4, 166 },
+    };
+
+    // As published, and with its frames moved on (as if its bar 1 lay
+    // elsewhere), so that only the rolling tells how it counts.
+    for (const juce::int64 shift : { juce::int64 { 0 }, juce::int64 { 77777 } })
+    {
+        transport.follow (nullptr);
+        transport.follow (&jack);
+        juce::int64 expected = -1;
+
+        for (const auto& c : cycles)
+        {
+            auto where = signatureMasterAt (c.frame + shift, 0, 100.0, 6, 8, true);
+            where.bar = c.bar;
+            where.beat = c.beat;
+            where.tick = c.tick;
+            const auto block = play (where, 1024);
+
+            // From the first cycle where bar 1 is on frame 0; past the first
+            // beat that goes by where it is not.
+            if (shift != 0 && c.frame < 101376)
+                continue;
+
+            if (expected < 0)
+                EXPECT_NEAR ((double) block.position, (double) c.frame, 60.0 / 100.0 * rate / 1920.0 + 4.0) << "shifted by " << shift;
+            else
+                EXPECT_EQ (block.position, expected) << "at frame " << c.frame << ", shifted by " << shift;
+
+            EXPECT_EQ (transport.getPublished().tempo, 100.0) << "at frame " << c.frame << ", shifted by " << shift;
+            expected = block.position + 1024;
+        }
+    }
+}

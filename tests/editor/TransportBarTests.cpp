@@ -138,11 +138,14 @@ struct MasterStandIn : ExternalTransport
         where.beatsPerBar = 3.0;
         where.beatType = 8.0;
         where.beatsPerMinute = 150.0;
-        return true;
+        return readable;
     }
 
+    bool isReadable() const noexcept override { return readable; }
     void start() override {}
     void stop() override {}
+
+    bool readable = true; ///< false: its server has gone
 };
 } // namespace
 
@@ -200,4 +203,43 @@ TEST (TransportBar, AProblemAtStartIsShown)
     BarRig rig;
     rig.bar.offerJack ([] (bool) { return juce::String(); }, "No JACK server is running");
     EXPECT_EQ (rig.bar.fileName.getText(), "No JACK server is running");
+}
+
+TEST (TransportBar, WhenJacksServerStopsItSaysSoAndTheTransportCountsAsStopped)
+{
+    BarRig rig;
+    MasterStandIn master;
+    juce::String whatStopped;
+    rig.bar.offerJack ([] (bool) { return juce::String(); }, {});
+    rig.bar.watchJack ([&] { return whatStopped; });
+    rig.transport.follow (&master);
+    rig.transport.beginBlock (48000.0);
+    rig.bar.refresh();
+    ASSERT_TRUE (rig.bar.playButton.getToggleState()) << "the master rolls";
+    ASSERT_FALSE (rig.bar.tempo.isEnabled());
+
+    // The server goes: no block runs any more to tell, yet the bar shows it.
+    master.readable = false;
+    whatStopped = "JACK server stopped: start it, then choose it again in Options";
+    rig.bar.refresh();
+    EXPECT_FALSE (rig.bar.playButton.getToggleState()) << "stopped, not rolling for ever";
+    EXPECT_EQ (rig.bar.fileName.getText(), whatStopped);
+    EXPECT_EQ (rig.bar.getProblem(), whatStopped);
+    EXPECT_TRUE (rig.bar.tempo.isEnabled()) << "no master's tempo in force";
+    EXPECT_EQ (rig.bar.tempo.getValue(), 120.0);
+
+    // Play and Stop reach the transport, which does nothing harmful.
+    rig.bar.playButton.triggerClick();
+    rig.bar.stopButton.triggerClick();
+    pump();
+    EXPECT_FALSE (rig.bar.playButton.getToggleState());
+
+    // Back: the master's state again after a block, and the message gone.
+    master.readable = true;
+    whatStopped = {};
+    rig.transport.beginBlock (48000.0);
+    rig.bar.refresh();
+    EXPECT_TRUE (rig.bar.playButton.getToggleState());
+    EXPECT_NE (rig.bar.fileName.getText(), "JACK server stopped: start it, then choose it again in Options");
+    EXPECT_FALSE (rig.bar.tempo.isEnabled());
 }

@@ -13,6 +13,7 @@ float JackTestClients::signal (jack_nframes_t frame, int channel) noexcept
 
 bool JackTestClients::open (size_t framesToRecord)
 {
+    count.store (0); // a recording from an earlier server is not kept
     frames.assign (framesToRecord, 0);
     left.assign (framesToRecord, 0.0f);
     right.assign (framesToRecord, 0.0f);
@@ -103,10 +104,12 @@ int JackTestClients::recorderProcess (jack_nframes_t n, void* arg)
     return 0;
 }
 
-void JackTestClients::timebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void*)
+void JackTestClients::timebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* arg)
 {
     // Bars and beats since barOneFrame; before it, the first beat of bar 1.
-    const double framesPerBeat = 60.0 / tempo * position->frame_rate;
+    // The server's first cycles may come with no frame rate in the position.
+    const auto rate = position->frame_rate > 0 ? position->frame_rate : jack_get_sample_rate (static_cast<JackTestClients*> (arg)->player);
+    const double framesPerBeat = 60.0 / tempo * rate;
     const double beats = position->frame > barOneFrame ? (double) (position->frame - barOneFrame) / framesPerBeat : 0.0;
     const auto wholeBeats = (int32_t) std::floor (beats);
 
