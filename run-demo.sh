@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the plug-in in every format and the render
-# tool, renders the built-in demo through the plug-in and draws a picture of
-# its input and output.
+# Installs what is needed, builds the plug-in in every format (VST2, VST3,
+# LV2, CLAP and the standalone: CorvaneReverse_All) and the render tool,
+# renders the built-in demo through the plug-in and draws a picture of its
+# input and output.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,4 +23,5 @@ echo "Plug-ins:"
 echo "  VST2:       $(pwd)/$artefacts/VST/libCorvaneReverse.so"
 echo "  VST3:       $(pwd)/$artefacts/VST3/CorvaneReverse.vst3"
 echo "  LV2:        $(pwd)/$artefacts/LV2/CorvaneReverse.lv2"
+echo "  CLAP:       $(pwd)/$artefacts/CLAP/CorvaneReverse.clap"
 echo "  Standalone: $(pwd)/$artefacts/Standalone/CorvaneReverse"

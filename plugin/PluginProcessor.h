@@ -70,6 +70,13 @@ public:
         processed in pieces of this size. */
     static constexpr int maxPieceSize = 65536;
 
+    /** The largest block a host may announce that the formats' glue
+        prepares for (over 20 seconds at 48 kHz): a larger announcement is a
+        mistake, for which JUCE's clients would allocate buffers in full. The
+        CLAP plug-in takes it instead; the LV2 plug-in ignores it. Blocks of
+        any length still play. */
+    static constexpr int largestAnnouncedBlock = 1 << 20;
+
     //==============================================================================
     double loopBars = 0.25;
     LinearSmoother onOffSmoother;

@@ -123,6 +123,11 @@ juce::String ExoAudioParameter::getText (float normalised, int) const
 
 float ExoAudioParameter::getValueForText (const juce::String& text) const
 {
+    return readValueForText (text).value_or (getValue());
+}
+
+std::optional<float> ExoAudioParameter::readValueForText (const juce::String& text) const
+{
     const auto trimmed = text.trim();
 
     if (hasChoices)
@@ -131,13 +136,31 @@ float ExoAudioParameter::getValueForText (const juce::String& text) const
             if (choices[i].trim().equalsIgnoreCase (trimmed))
                 return normalisedFrom ((float) i);
 
-        return getValue();
+        // Without its unit: "2" for "2 Bars". Two choices that would read the
+        // same (a "1 Bar" beside a "1 Beat") make such a text name neither.
+        std::optional<float> withoutUnit;
+
+        for (int i = 0; i < choices.size(); ++i)
+        {
+            const auto choice = choices[i].trim();
+            const auto lastSpace = choice.lastIndexOfChar (' ');
+
+            if (lastSpace > 0 && trimmed.isNotEmpty() && choice.substring (0, lastSpace).trimEnd().equalsIgnoreCase (trimmed))
+            {
+                if (withoutUnit)
+                    return std::nullopt;
+
+                withoutUnit = normalisedFrom ((float) i);
+            }
+        }
+
+        return withoutUnit;
     }
 
     if (const auto number = readNumber (trimmed, {}))
         return normalisedFrom ((float) *number);
 
-    return getValue();
+    return std::nullopt;
 }
 
 bool ExoAudioParameter::isDiscrete() const
@@ -246,7 +269,7 @@ juce::String MixParameter::getText (float normalised, int) const
     return juce::String (100 - wet) + "/" + juce::String (wet);
 }
 
-float MixParameter::getValueForText (const juce::String& text) const
+std::optional<float> MixParameter::readValueForText (const juce::String& text) const
 {
     // "dry/wet" as the text shows it, or the wet share alone in percent.
     const auto trimmed = text.trim();
@@ -259,13 +282,13 @@ float MixParameter::getValueForText (const juce::String& text) const
         if (dry && wet && *dry >= 0.0 && *wet >= 0.0 && *dry + *wet > 0.0)
             return normalisedFrom ((float) (*wet / (*dry + *wet)));
 
-        return getValue();
+        return std::nullopt;
     }
 
     if (const auto wet = readNumber (trimmed, "%"))
         return normalisedFrom ((float) (*wet / 100.0));
 
-    return getValue();
+    return std::nullopt;
 }
 
 juce::String PercentParameter::getText (float normalised, int) const
@@ -276,12 +299,12 @@ juce::String PercentParameter::getText (float normalised, int) const
     return numberText ((double) rangedFrom (normalised) * 100.0, 1) + "%";
 }
 
-float PercentParameter::getValueForText (const juce::String& text) const
+std::optional<float> PercentParameter::readValueForText (const juce::String& text) const
 {
     if (const auto percent = readNumber (text, "%"))
         return normalisedFrom ((float) (*percent / 100.0));
 
-    return getValue();
+    return std::nullopt;
 }
 
 juce::String OnOffParameter::getText (float normalised, int) const
@@ -290,7 +313,7 @@ juce::String OnOffParameter::getText (float normalised, int) const
     return showsOn (rangedFrom (normalised)) ? "On" : "Off";
 }
 
-float OnOffParameter::getValueForText (const juce::String& text) const
+std::optional<float> OnOffParameter::readValueForText (const juce::String& text) const
 {
     const auto trimmed = text.trim();
 
@@ -303,7 +326,7 @@ float OnOffParameter::getValueForText (const juce::String& text) const
     if (const auto number = readNumber (trimmed, {}))
         return normalisedFrom (showsOn ((float) *number) ? range.end : range.start);
 
-    return getValue();
+    return std::nullopt;
 }
 
 juce::StringArray OnOffParameter::getAllValueStrings() const

@@ -85,11 +85,17 @@ public:
     /** Describes the given normalised value; the length limit is not applied. */
     juce::String getText (float value, int maximumStringLength) const override;
 
-    /** Reads a text typed into a host back into a normalised value: one of the
-        choices (any case) for a stepped parameter, else a number in the
-        parameter's own units, clamped into its range. Text that cannot be
-        read gives the current value, so it changes nothing. */
+    /** Reads a text typed into a host back into a normalised value (see
+        readValueForText). Text that names no value gives the current value,
+        so it changes nothing. */
     float getValueForText (const juce::String& text) const override;
+
+    /** The normalised value a text names, or nothing when it names none: one
+        of the choices (any case) for a stepped parameter, or a choice without
+        its unit, the last word ("1/4" for "1/4 Bar") when exactly one choice
+        reads so; else a number in the parameter's own units, clamped into
+        its range. */
+    virtual std::optional<float> readValueForText (const juce::String& text) const;
 
     /** A parameter with choices is a discrete one with a step per choice, so
         that hosts offer the choices instead of a continuous slider. */
@@ -245,7 +251,7 @@ class MixParameter : public ExoAudioParameter
 public:
     using ExoAudioParameter::ExoAudioParameter;
     juce::String getText (float value, int maximumStringLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> readValueForText (const juce::String& text) const override;
 };
 
 /** Shows the value in its own units as a percentage with one place: 0.5
@@ -255,7 +261,7 @@ class PercentParameter : public ExoAudioParameter
 public:
     using ExoAudioParameter::ExoAudioParameter;
     juce::String getText (float value, int maximumStringLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> readValueForText (const juce::String& text) const override;
 };
 
 /** A two-state parameter: a value that rounds to 0 (halves to even) is off
@@ -266,7 +272,7 @@ class OnOffParameter : public ExoAudioParameter
 public:
     using ExoAudioParameter::ExoAudioParameter;
     juce::String getText (float value, int maximumStringLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> readValueForText (const juce::String& text) const override;
     bool isBoolean() const override { return true; }
     bool isDiscrete() const override { return true; }
     int getNumSteps() const override { return 2; }

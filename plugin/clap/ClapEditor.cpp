@@ -52,11 +52,14 @@ void ClapEditor::fitHolder()
 
 bool ClapEditor::setScale (double newScale)
 {
-    if (editor == nullptr || ! std::isfinite (newScale))
+    // A scale the window does not draw at is refused, and the window stays
+    // at the one it has: answering true would make the host lay it out for
+    // a size it never takes.
+    if (editor == nullptr || ! isUsableScale (newScale))
         return false;
 
     const juce::MessageManagerLock lock;
-    scale = juce::jlimit (minimumScale, maximumScale, newScale);
+    scale = newScale;
     const juce::ScopedValueSetter<bool> forHost (resizingForHost, true);
     editor->setScaleFactor ((float) scale);
     fitHolder();

@@ -8,7 +8,7 @@ namespace corvaneclap
 {
 /** The plug-in's window inside a CLAP host's window (the gui extension, X11,
     embedded). Sizes towards the host are in screen pixels: the editor's own
-    size times the scale the host set (1 to 3). The host's calls come on its
+    size times the scale the host set (1 to 3; any other is refused). The host's calls come on its
     main thread, JUCE's window lives on JUCE's message thread: every call
     holds the message manager's lock, as JUCE's VST2 client does on Linux. A
     drag of the window's resize corner asks the host for the new size. */
@@ -31,7 +31,14 @@ public:
     bool show();
     bool hide();
 
+    /** The scales the window draws at. Below 1 its smallest size, a third
+        of the full one, would shrink under what it ever shows on a screen
+        of ordinary density, its texts and controls too small to read and
+        hit. Above 3 the full size outgrows the largest screens, and the
+        background drawn for the scale would hold tens of megabytes. */
     static constexpr double minimumScale = 1.0, maximumScale = 3.0;
+
+    static constexpr bool isUsableScale (double s) noexcept { return s >= minimumScale && s <= maximumScale; }
 
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;

@@ -122,9 +122,15 @@ bool ClapPlugin::textToValue (clap_id id, const char* text, double* value) const
     if (p == nullptr || text == nullptr || value == nullptr)
         return false;
 
-    // Text the parameter cannot read gives its current value, as in the
-    // other formats, so a host that applies it changes nothing.
-    const double plain = plainFromNormalised (id, p->getValueForText (juce::String::fromUTF8 (text)));
+    // Text that names no value of the parameter is refused: a host that
+    // trusts the answer would otherwise apply the current value as if read.
+    const auto* exo = asExo (p);
+    const auto normalised = exo != nullptr ? exo->readValueForText (juce::String::fromUTF8 (text)) : std::optional<float>();
+
+    if (! normalised)
+        return false;
+
+    const double plain = plainFromNormalised (id, *normalised);
     *value = p->isDiscrete() ? ostrel::roundHalfEven (plain) : plain;
     return true;
 }
@@ -142,7 +148,11 @@ void ClapPlugin::queueEdit (ClapOutputQueue::Edit edit)
 
 void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
+    // Only the plug-in's own edits (the window's) come here: the host's
+    // changes and loaded states set the parameters without telling the
+    // processor's listeners.
     queueEdit ({ ClapOutputQueue::Edit::Kind::value, (uint32_t) index, newValue });
+    markDirty();
 }
 
 void ClapPlugin::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)

@@ -3,6 +3,8 @@
 #include "ClapExtensions.h"
 #include "ClapIdentity.h"
 
+#include "plugin/PluginProcessor.h"
+
 #include <cstring>
 
 namespace corvaneclap
@@ -92,6 +94,10 @@ bool ClapPlugin::init()
     hostParams = hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS);
     hostThreadCheck = hostExtension<clap_host_thread_check_t> (host, CLAP_EXT_THREAD_CHECK);
     hostState = hostExtension<clap_host_state_t> (host, CLAP_EXT_STATE);
+    hostPresetLoad = hostExtension<clap_host_preset_load_t> (host, CLAP_EXT_PRESET_LOAD);
+
+    if (hostPresetLoad == nullptr)
+        hostPresetLoad = hostExtension<clap_host_preset_load_t> (host, CLAP_EXT_PRESET_LOAD_COMPAT);
     CORVANE_CLAP_EXPECT_THREAD (isMainThread());
     return true;
 }
@@ -114,7 +120,7 @@ bool ClapPlugin::activate (double sampleRate, uint32_t minFrames, uint32_t maxFr
     if (active || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         return false;
 
-    const int blockSize = (int) juce::jlimit<uint32_t> (1, 1u << 20, maxFrames);
+    const int blockSize = (int) juce::jlimit<uint32_t> (1, (uint32_t) CorvaneLoopAudioProcessor::largestAnnouncedBlock, maxFrames);
     playHead.setSampleRate (sampleRate);
     processor->setPlayHead (&playHead);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -162,8 +168,37 @@ void ClapPlugin::tellHostValuesChanged()
 {
     if (hostParams != nullptr && hostParams->rescan != nullptr && isMainThread())
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
+}
 
-    if (hostState != nullptr && hostState->mark_dirty != nullptr && isMainThread())
+bool ClapPlugin::onHostMainThread() const noexcept
+{
+    // Unlike isMainThread, which trusts a host that offers no thread check,
+    // this knows: JUCE's message thread may be one of the plug-in's own.
+    return hostThreadCheck != nullptr && hostThreadCheck->is_main_thread != nullptr && hostThreadCheck->is_main_thread (host);
+}
+
+void ClapPlugin::markDirty()
+{
+    if (hostState == nullptr || hostState->mark_dirty == nullptr)
+        return;
+
+    if (onHostMainThread())
+    {
+        dirtyPending = false;
+        hostState->mark_dirty (host);
+        return;
+    }
+
+    // One request for any number of edits until the host calls back.
+    if (! dirtyPending.exchange (true) && host->request_callback != nullptr)
+        host->request_callback (host);
+}
+
+void ClapPlugin::onMainThread()
+{
+    CORVANE_CLAP_EXPECT_THREAD (isMainThread());
+
+    if (dirtyPending.exchange (false) && hostState != nullptr && hostState->mark_dirty != nullptr)
         hostState->mark_dirty (host);
 }
 } // namespace corvaneclap

@@ -63,7 +63,7 @@ public:
     void reset();
     clap_process_status process (const clap_process_t* process) noexcept;
     const void* getExtension (const char* id) const noexcept;
-    void onMainThread() {}
+    void onMainThread();
 
     //==============================================================================
     // Parameters. Ids are the parameters' indices (0 revOn, 1 fade, 2 mix,
@@ -107,7 +107,18 @@ private:
     void applyEvents (const clap_input_events_t* in) noexcept;
     void sendQueuedEdits (const clap_output_events_t* out) noexcept;
     void processFrames (float* const* channels, bool haveAudio, uint32_t start, uint32_t count) noexcept;
+    /** After a state or a preset is loaded: the host reads the values again. */
     void tellHostValuesChanged();
+
+    /** The user changed the plug-in (an edit in the window, a preset): the
+        host's project needs saving. CLAP takes this on the main thread only;
+        from any other the host is asked for a callback there first. A state
+        the host itself loads is no such change. */
+    void markDirty();
+    bool onHostMainThread() const noexcept;
+
+    /** Tells the host why preset-load failed, as CLAP asks, and answers false. */
+    bool presetLoadFailed (uint32_t locationKind, const char* location, const char* loadKey, const juce::String& message);
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -128,6 +139,7 @@ private:
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_thread_check_t* hostThreadCheck = nullptr;
     const clap_host_state_t* hostState = nullptr;
+    const clap_host_preset_load_t* hostPresetLoad = nullptr;
 
     std::unique_ptr<ClapHostEventLoop> hostLoop;
     std::unique_ptr<ClapEditor> editor;
@@ -138,6 +150,8 @@ private:
 
     bool active = false;
     std::atomic<bool> processing { false };
+    /** A change to report through mark_dirty once the host calls on_main_thread. */
+    std::atomic<bool> dirtyPending { false };
     /** The thread inside process() or flush(), so that edits made there are
         not answered with a request to flush. */
     std::atomic<std::thread::id> callingThread {};

@@ -75,18 +75,37 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
     if (ostrel::ExoAudioProcessor::documentFromChunk (chunk.getData(), (int) chunk.getSize()) == nullptr)
         return false;
 
+    // The host hands back what it saved (a project opening, an undo): the
+    // values change, but the project is no more modified than it was, so
+    // the host is not told to mark it so.
     processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
     tellHostValuesChanged();
     return true;
 }
 
+bool ClapPlugin::presetLoadFailed (uint32_t locationKind, const char* location, const char* loadKey, const juce::String& message)
+{
+    if (hostPresetLoad != nullptr && hostPresetLoad->on_error != nullptr)
+        hostPresetLoad->on_error (host, locationKind, location, loadKey, 0, message.toRawUTF8());
+
+    return false;
+}
+
 bool ClapPlugin::loadPreset (uint32_t locationKind, const char* location, const char* loadKey)
 {
     CORVANE_CLAP_EXPECT_THREAD (isMainThread());
-    juce::ignoreUnused (location);
 
-    if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || loadKey == nullptr)
-        return false;
+    // The presets live inside the plug-in (the one location its discovery
+    // provider declares); a location there, if a host sends one, names
+    // nothing more and is not read.
+    if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN)
+        return presetLoadFailed (locationKind, location, loadKey,
+                                 juce::String (JucePlugin_Name) + " has its presets inside the plug-in (location kind "
+                                     + juce::String (CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN) + "), not in location kind "
+                                     + juce::String (locationKind));
+
+    if (loadKey == nullptr || *loadKey == 0)
+        return presetLoadFailed (locationKind, location, loadKey, "no load key: each factory preset is loaded by its key");
 
     const auto& presets = factoryPresets();
     const auto preset = std::find_if (presets.begin(), presets.end(), [loadKey] (const FactoryPreset& p) {
@@ -94,7 +113,9 @@ bool ClapPlugin::loadPreset (uint32_t locationKind, const char* location, const 
     });
 
     if (preset == presets.end())
-        return false;
+        return presetLoadFailed (locationKind, location, loadKey,
+                                 "no factory preset of " + juce::String (JucePlugin_Name) + " has the load key '"
+                                     + juce::String::fromUTF8 (loadKey) + "'");
 
     // Each parameter takes the preset's value in its own units, as the LV2
     // host applies the same preset from the bundle.
@@ -111,7 +132,9 @@ bool ClapPlugin::loadPreset (uint32_t locationKind, const char* location, const 
         if (auto* p = exo.pluginState.getParameter (id))
             p->setValue (p->range.convertTo0to1 ((float) value));
 
+    // A preset chosen is the user's change to the project.
     tellHostValuesChanged();
+    markDirty();
     return true;
 }
 } // namespace corvaneclap

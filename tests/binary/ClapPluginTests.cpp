@@ -179,9 +179,102 @@ TEST_F (PluginBinary, ClapTextsAreTheOtherFormatsTexts)
     for (const auto& [key, value] : expected)
         EXPECT_EQ (lineValue (clapResult.output, key), juce::String (value)) << key;
 
+    // Text that names no value is refused, and changes nothing.
+    EXPECT_EQ (lineValue (clapResult.output, "0:nonsense.result"), "0");
+    EXPECT_EQ (lineValue (clapResult.output, "0:nonsense.value"), "1") << "On, from the setting before";
+    EXPECT_EQ (lineValue (clapResult.output, "0:nonsense.display"), "On");
+
     // Continuous values come back as the float the parameter holds.
     EXPECT_NEAR (lineValue (clapResult.output, "1:12.5%.value").getDoubleValue(), 0.125, 1.0e-7);
     EXPECT_NEAR (lineValue (clapResult.output, "2:75/25.value").getDoubleValue(), 0.25, 1.0e-7);
+}
+
+TEST_F (PluginBinary, ClapTextToValueReadsEveryTextItGivesAndRefusesTheRest)
+{
+    // Each parameter: the texts value_to_text gives across its range, with
+    // and without their unit, read back to a value with the same text; text
+    // that names no value of it is refused.
+    struct Parameter
+    {
+        int id;
+        std::function<juce::String (const juce::String&)> withoutUnit; ///< nothing for a text without one
+        std::vector<const char*> refused;
+    };
+    const auto none = [] (const juce::String&) { return juce::String(); };
+    const Parameter parameters[] = {
+        { 0, none, { "nonsense", "", "maybe", "nan", "1/4 Bar" } },
+        { 1, [] (const juce::String& t) { return t.upToLastOccurrenceOf ("%", false, false); }, { "half", "", "12.5%%", "nan", "inf", "%", "1/4 Bar", "0x10" } },
+        { 2, none, { "wet", "", "0/0", "-10/50", "a/b", "nan%", "/" } },
+        { 3, [] (const juce::String& t) { return t.upToLastOccurrenceOf (" ", false, false); }, { "3 Bars", "3", "", "Bars", "1/8 Bars", "quarter", "On", "nan" } },
+    };
+
+    // The command's keys hold the argument, ':' and '=' and all: each line is
+    // split before the suffix asked for.
+    const auto valueOf = [] (const juce::String& output, const juce::String& key) {
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.startsWith (key + "="))
+                return line.substring (key.length() + 1);
+
+        return juce::String ("(missing)");
+    };
+    const auto param = [this] (const juce::StringArray& arguments) {
+        auto command = juce::StringArray { clapHost, "param", clapPlugin };
+        command.addArray (arguments);
+        const auto result = run (command);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        return result.output;
+    };
+
+    for (const auto& parameter : parameters)
+    {
+        const auto id = juce::String (parameter.id);
+
+        // The texts of 41 values across the range, as the plug-in shows them.
+        juce::StringArray settings;
+
+        for (int i = 0; i <= 40; ++i)
+            settings.add (id + "=" + juce::String (i / 40.0));
+
+        const auto shown = param (settings);
+        juce::StringArray texts;
+
+        for (const auto& setting : settings)
+            texts.addIfNotAlreadyThere (valueOf (shown, setting + ".display"));
+
+        ASSERT_GE (texts.size(), parameter.id == 0 ? 2 : 6) << id << "\n"
+                                                            << shown;
+
+        // Each text to read, with the display it must give: as shown, without
+        // its unit, then the refused ones, which leave the last text read.
+        std::vector<std::pair<juce::String, juce::String>> reads;
+
+        for (const auto& text : texts)
+        {
+            reads.emplace_back (text, text);
+
+            if (const auto bare = parameter.withoutUnit (text); bare.isNotEmpty())
+                reads.emplace_back (bare, text);
+        }
+
+        const auto readCount = reads.size();
+
+        for (const auto* refused : parameter.refused)
+            reads.emplace_back (refused, texts[texts.size() - 1]);
+
+        juce::StringArray arguments;
+
+        for (const auto& [text, display] : reads)
+            arguments.add (id + ":" + text);
+
+        const auto readBack = param (arguments);
+
+        for (size_t i = 0; i < reads.size(); ++i)
+        {
+            const auto key = arguments[(int) i];
+            EXPECT_EQ (valueOf (readBack, key + ".result"), i < readCount ? "1" : "0") << key;
+            EXPECT_EQ (valueOf (readBack, key + ".display"), reads[i].second) << key;
+        }
+    }
 }
 
 TEST_F (PluginBinary, ClapRendersWhatTheProcessorAndTheVst3PluginGive)
@@ -265,8 +358,22 @@ TEST_F (PluginBinary, ClapListsAndLoadsTheFactoryPresets)
     EXPECT_EQ (ids.size(), (int) presets.size());
     ids.removeDuplicates (false);
     EXPECT_EQ (ids.joinIntoString (" "), "clap:audio.corvane.reverse");
-    EXPECT_EQ (values["unknownKeyLoaded"], "0");
     EXPECT_EQ (values["rescans"], juce::String ((int) presets.size())) << "the host is told after each load";
+    EXPECT_EQ (values["dirtyMarks"], juce::String ((int) presets.size())) << "a preset chosen modifies the project";
+
+    // Loads that cannot succeed answer false and tell the host why, through
+    // preset_load.on_error, once each; they modify nothing.
+    for (const auto* failing : { "unknownKey", "emptyKey", "noKey", "fileKind", "unknownKind" })
+    {
+        const auto prefix = "failing." + juce::String (failing) + ".";
+        EXPECT_EQ (values[prefix + "loaded"], "0") << failing;
+        EXPECT_EQ (values[prefix + "errors"], "1") << failing;
+        EXPECT_GE (values[prefix + "message"].length(), 10) << failing;
+        EXPECT_EQ (values[prefix + "dirtyMarks"], "0") << failing;
+    }
+
+    EXPECT_TRUE (values["failing.unknownKey.message"].contains ("no-such-preset")) << values["failing.unknownKey.message"];
+    EXPECT_EQ (values["wrongThreadCalls"], "0");
 
     // Each preset gives exactly the values and texts the processor shows
     // with the preset's settings.

@@ -26,6 +26,9 @@ protected:
                                        << result.output;
         auto values = keyValues (result.output);
         EXPECT_EQ (values["wrongThreadCalls"], "0");
+        // The host's own settings and the states it hands over are no
+        // change by the user: the project is never marked modified for them.
+        EXPECT_EQ (values["dirtyMarks"], "0") << command.joinIntoString (" ");
         return values;
     }
 
@@ -83,6 +86,7 @@ TEST_F (ClapState, IsTheVst2ChunkBothWays)
     // It loads the VST2 chunk (in pieces of 5 bytes) to the same values.
     const auto loaded = clapState ({ "--stream-bytes", "5", "--load-state", fromVst2.getFullPathName() });
     EXPECT_EQ (loaded.at ("load.0"), "1");
+    EXPECT_EQ (loaded.at ("rescans"), "1") << "the host reads the loaded values again";
     EXPECT_EQ (parametersOf (loaded), parametersOf (set));
     EXPECT_EQ (loaded.at ("param.Reverse"), "0 Off");
     EXPECT_EQ (loaded.at ("param.Loop"), "4 2 Bars");
@@ -135,6 +139,7 @@ TEST_F (ClapState, DamagedOrCutChunksAreRefusedAndChangeNothing)
         const auto values = clapState (steps);
         EXPECT_EQ (values.at ("load.0"), "0") << damage.name;
         EXPECT_EQ (parametersOf (values), reference) << damage.name;
+        EXPECT_EQ (values.at ("rescans"), "0") << damage.name;
     }
 
     // The undamaged chunk loads, in pieces of one byte.

@@ -13,10 +13,41 @@ TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
     // At scale 1 JUCE's messages run on the plug-in's own thread; at scale 2
     // the host offers its event loop (timer-support, posix-fd-support) and
     // runs them on its main thread.
+    // Before the scale is set, scales tried in turn: the window takes those
+    // it draws at (1 to 3) and refuses the rest, keeping the one it had.
+    struct Tried
+    {
+        const char* scale;
+        double drawnAt; ///< the scale the window is at afterwards
+        bool accepted;
+    };
+    const Tried tried[] = {
+        { "1", 1.0, true },
+        { "0.5", 1.0, false },
+        { "0", 1.0, false },
+        { "-2", 1.0, false },
+        { "nan", 1.0, false },
+        { "inf", 1.0, false },
+        { "1e300", 1.0, false },
+        { "0.999", 1.0, false },
+        { "2", 2.0, true },
+        { "3.01", 2.0, false },
+        { "-nan", 2.0, false },
+        { "1.5", 1.5, true },
+        { "3", 3.0, true },
+        { "1e-300", 3.0, false },
+        { "1.25", 1.25, true },
+    };
+
     for (const auto& [scale, hostLoop] : { std::pair (1, false), std::pair (2, true) })
     {
-        const auto result = run ({ clapHost, "gui", clapPlugin, "--scale", juce::String (scale), "--host-loop", hostLoop ? "1" : "0",
-                                   "--drag-corner", "1" });
+        auto command = juce::StringArray { clapHost, "gui", clapPlugin, "--scale", juce::String (scale), "--host-loop", hostLoop ? "1" : "0",
+                                           "--drag-corner", "1" };
+
+        for (const auto& t : tried)
+            command.addArray ({ "--try-scale", t.scale });
+
+        const auto result = run (command);
         ASSERT_EQ (result.exitCode, 0) << result.output;
         auto values = keyValues (result.output);
         const auto screen = [scale] (int w, int h) { return juce::String (w * scale) + "x" + juce::String (h * scale); };
@@ -48,6 +79,19 @@ TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
         for (const auto& [key, value] : expected)
             EXPECT_EQ (values[key], value) << "scale " << scale << ": " << key;
 
+        const auto atOne = juce::StringArray::fromTokens (values["try.1.size"], "x", "");
+        ASSERT_EQ (atOne.size(), 2) << values["try.1.size"];
+
+        for (const auto& t : tried)
+        {
+            const auto key = juce::String ("try.") + t.scale;
+            EXPECT_EQ (values[key + ".accepted"], t.accepted ? "1" : "0") << key;
+            const auto size = juce::StringArray::fromTokens (values[key + ".size"], "x", "");
+            ASSERT_EQ (size.size(), 2) << key << " " << values[key + ".size"];
+            EXPECT_NEAR (size[0].getDoubleValue(), atOne[0].getDoubleValue() * t.drawnAt, 1.0) << key;
+            EXPECT_NEAR (size[1].getDoubleValue(), atOne[1].getDoubleValue() * t.drawnAt, 1.0) << key;
+        }
+
         // The window inside the host's is as large as the plug-in says, and drawn.
         EXPECT_EQ (values["embedded.childWidth"], values["width"]) << scale;
         EXPECT_EQ (values["embedded.childHeight"], values["height"]) << scale;
@@ -64,6 +108,13 @@ TEST_F (PluginBinary, ClapWindowEmbedsScalesAndResizes)
         EXPECT_EQ (values["click.xdotool"], "1") << scale;
         EXPECT_GE (values["click.flushRequests"].getIntValue(), 1) << scale;
         EXPECT_EQ (values["click.events"], "7:0,5:0=1,8:0") << "gesture begin, Reverse on, gesture end; scale " << scale;
+
+        // The click is the user's change: the host is told to mark its
+        // project modified (on its main thread, through on_main_thread when
+        // JUCE's messages run on a thread of the plug-in's). The host's own
+        // changes before it were not reported back.
+        EXPECT_EQ (values["hostChanges.dirtyMarks"], "0") << scale;
+        EXPECT_GE (values["click.dirtyMarks"].getIntValue(), 1) << scale;
 
         // A drag of the corner up and left: the window shrinks, keeps its
         // proportions, and asks the host for exactly its new size.

@@ -266,6 +266,7 @@ const juce::String clapHost (CORVANE_CLAP_HOST);
 const juce::String clapPlugin (CORVANE_CLAP_PLUGIN);
 const juce::String lv2Uri (CORVANE_LV2_URI);
 const juce::String lv2Parameters (CORVANE_LV2_PARAMETERS);
+const juce::String lv2Host (CORVANE_LV2_HOST);
 
 inline const std::vector<RenderCase>& renderCases()
 {

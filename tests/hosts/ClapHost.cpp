@@ -16,6 +16,7 @@
 //       | --save-state CHUNK | --stream-bytes N]...
 //   corvane-clap-host abuse PLUGIN.clap
 //   corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0] [--drag-corner 1|0]
+//       [--try-scale S]...
 //
 // Parameter values on the command line are normalised (0..1), as for the
 // other hosts; the host maps them into each parameter's own range. Unlike
@@ -27,18 +28,22 @@
 // the second block on. param sets each parameter through the params flush
 // (INDEX=VALUE) or first reads TEXT with text_to_value (INDEX:TEXT) and prints
 // ARG.value= (in the parameter's units) and ARG.display=, and ARG.result= for
-// a text. presets lists the presets the preset-discovery factory gives, then
-// loads each with preset-load and prints what the parameters became. state
-// runs its steps in order (--stream-bytes limits how many bytes each stream
-// call moves from then on) and prints load.N=1|0 for each load, then the
-// parameters. abuse makes the calls a careless host could make (null
+// a text (a text refused sets nothing). presets lists the presets the
+// preset-discovery factory gives, loads each with preset-load and prints what
+// the parameters became, then tries loads that must fail and prints what the
+// host was told (preset_load.on_error). state runs its steps in order
+// (--stream-bytes limits how many bytes each stream call moves from then on)
+// and prints load.N=1|0 for each load, then the parameters and how often the
+// plug-in asked the host to rescan them and to mark the project dirty. abuse makes the calls a careless host could make (null
 // pointers, events out of range, broken streams, oversized blocks) and prints
 // case.NAME=1 for each the plug-in survived sanely (ClapHostAbuse.cpp). gui
 // embeds the plug-in's window in a window of its own on $DISPLAY and prints
 // what the plug-in and the X server report of it (ClapHostGui.cpp); with
 // --host-loop 1 the host offers timer-support and posix-fd-support and runs
 // the plug-in's event loop on its own thread; with --drag-corner 1 it drags
-// the window's resize corner with xdotool and prints what the plug-in asked.
+// the window's resize corner with xdotool and prints what the plug-in asked;
+// each --try-scale asks for that scale first and prints the answer and the
+// size, before --scale is set.
 //
 // Exit codes: 0 success, 1 the plug-in could not be loaded or used,
 // 2 bad arguments or unreadable/unwritable files.
@@ -62,7 +67,7 @@ void printUsage()
                   "       corvane-clap-host presets PLUGIN.clap\n"
                   "       corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK | --save-state CHUNK | --stream-bytes N]...\n"
                   "       corvane-clap-host abuse PLUGIN.clap\n"
-                  "       corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0] [--drag-corner 1|0]\n");
+                  "       corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0] [--drag-corner 1|0] [--try-scale S]...\n");
 }
 } // namespace
 

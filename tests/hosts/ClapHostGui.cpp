@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -73,6 +74,16 @@ void pump (Display* display, int milliseconds, LoadedClap& clap, LoopCalls& call
     }
 }
 
+// A host's main loop between its other work: the plug-in's requested callback.
+void pumpWithCallbacks (Display* display, int milliseconds, LoadedClap& clap, LoopCalls& calls)
+{
+    for (int left = milliseconds; left > 0; left -= 50)
+    {
+        pump (display, std::min (left, 50), clap, calls);
+        clap.runRequestedCallback();
+    }
+}
+
 // The plug-in's window inside ours: the first child, its size and whether it is shown.
 void printChild (Display* display, Window parent, const std::string& prefix)
 {
@@ -100,6 +111,7 @@ int gui (int argc, char** argv)
     double scale = 1.0;
     bool hostLoop = false;
     bool dragCorner = false;
+    std::vector<std::string> triedScales;
 
     for (int a = 3; a < argc; a += 2)
     {
@@ -111,9 +123,11 @@ int gui (int argc, char** argv)
             hostLoop = std::string (argv[a + 1]) == "1";
         else if (a + 1 < argc && option == "--drag-corner")
             dragCorner = std::string (argv[a + 1]) == "1";
+        else if (a + 1 < argc && option == "--try-scale")
+            triedScales.emplace_back (argv[a + 1]);
         else
         {
-            failure ("gui takes a plug-in path, --scale S, --host-loop 1|0 and --drag-corner 1|0");
+            failure ("gui takes a plug-in path, --scale S, --host-loop 1|0, --drag-corner 1|0 and --try-scale S");
             return exitBadArguments;
         }
     }
@@ -158,6 +172,17 @@ int gui (int argc, char** argv)
         printInt ("api.x11Floating", gui->is_api_supported (p, CLAP_WINDOW_API_X11, true));
         printInt ("api.wayland", gui->is_api_supported (p, "wayland", false));
         printInt ("created", gui->create (p, CLAP_WINDOW_API_X11, false));
+
+        // Each scale tried: whether the plug-in takes it, and the size it then
+        // reports (a refused one leaves the size of the scale before).
+        for (const auto& tried : triedScales)
+        {
+            uint32_t w = 0, h = 0;
+            printInt ("try." + tried + ".accepted", gui->set_scale (p, std::strtod (tried.c_str(), nullptr)));
+            gui->get_size (p, &w, &h);
+            printString ("try." + tried + ".size", std::to_string (w) + "x" + std::to_string (h));
+        }
+
         printInt ("scaled", gui->set_scale (p, scale));
         printInt ("canResize", gui->can_resize (p));
 
@@ -210,7 +235,8 @@ int gui (int argc, char** argv)
         // The host switches the effect off, dries it and picks 4 bars: the
         // window's controls follow, so the screen changes.
         clap.setValues ({ { 0, 0.0 }, { 2, 0.0 }, { 3, 5.0 } });
-        pump (display, 600, clap, calls);
+        pumpWithCallbacks (display, 600, clap, calls);
+        printInt ("hostChanges.dirtyMarks", clap.host.dirtyMarks.load()); // the host's own changes are not the plug-in's to report
         screencapture::Picture after;
 
         if (! shot.rgb.empty() && screencapture::capture (display, window, way, after) == screencapture::Outcome::taken
@@ -229,9 +255,11 @@ int gui (int argc, char** argv)
         // asked for.
         {
             const auto command = "xdotool mousemove " + std::to_string (width / 2) + " " + std::to_string (height / 2) + " sleep 0.2 click 1";
+            const int dirtyBefore = clap.host.dirtyMarks.load();
             printInt ("click.xdotool", std::system (command.c_str()) == 0);
-            pump (display, 500, clap, calls);
+            pumpWithCallbacks (display, 500, clap, calls);
             printInt ("click.flushRequests", clap.host.flushRequests.load());
+            printInt ("click.dirtyMarks", clap.host.dirtyMarks.load() - dirtyBefore);
 
             InputEvents none;
             OutputEvents out;

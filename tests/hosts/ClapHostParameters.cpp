@@ -5,6 +5,7 @@
 #include "ClapHostPlugin.h"
 #include "ClapHostStreams.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -89,15 +90,20 @@ int parameters (int argc, char** argv)
         }
         else
         {
+            // A text refused sets nothing: the value and its display below
+            // are then the ones from before.
+            plain = std::nan ("");
             const bool read = clap.params->text_to_value (clap.plugin, id, arg.c_str() + split + 1, &plain);
             printInt (arg + ".result", read);
             printReal (arg + ".parsed", plain);
 
             if (! read)
-                continue;
+                plain = std::nan ("");
         }
 
-        clap.setValues ({ { id, plain } });
+        if (! std::isnan (plain))
+            clap.setValues ({ { id, plain } });
+
         double value = 0.0;
         clap.params->get_value (clap.plugin, id, &value);
         printReal (arg + ".value", value);
@@ -192,8 +198,37 @@ int presets (int argc, char** argv)
         printParameters (clap, prefix);
     }
 
-    printInt ("unknownKeyLoaded", loader != nullptr && loader->from_location (clap.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "no-such-preset"));
     printInt ("rescans", clap.host.rescans.load());
+    printInt ("dirtyMarks", clap.host.dirtyMarks.load());
+
+    // Loads that cannot succeed: each answers false and tells the host why.
+    struct Failing
+    {
+        const char* name;
+        uint32_t kind;
+        const char* location;
+        const char* key;
+    };
+    const Failing failing[] = {
+        { "unknownKey", CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "no-such-preset" },
+        { "emptyKey", CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "" },
+        { "noKey", CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, nullptr },
+        { "fileKind", CLAP_PRESET_DISCOVERY_LOCATION_FILE, "/tmp/quarter-flip.preset", "quarter-flip" },
+        { "unknownKind", 7, nullptr, "quarter-flip" },
+    };
+
+    for (const auto& f : failing)
+    {
+        const auto prefix = std::string ("failing.") + f.name + ".";
+        const int errorsBefore = clap.host.presetErrors.load(), dirtyBefore = clap.host.dirtyMarks.load();
+        clap.host.lastPresetError.clear();
+        printInt (prefix + "loaded", loader != nullptr && loader->from_location (clap.plugin, f.kind, f.location, f.key));
+        printInt (prefix + "errors", clap.host.presetErrors.load() - errorsBefore);
+        printString (prefix + "message", clap.host.lastPresetError);
+        printInt (prefix + "dirtyMarks", clap.host.dirtyMarks.load() - dirtyBefore);
+    }
+
+    printInt ("wrongThreadCalls", clap.host.wrongThreadCalls.load());
     std::fflush (stdout);
     return exitOk;
 }
@@ -265,6 +300,9 @@ int state (int argc, char** argv)
     }
 
     printParameters (clap, "param.");
+    clap.runRequestedCallback();
+    printInt ("rescans", clap.host.rescans.load());
+    printInt ("dirtyMarks", clap.host.dirtyMarks.load());
     printInt ("wrongThreadCalls", clap.host.wrongThreadCalls.load());
     std::fflush (stdout);
     return exitOk;

@@ -47,8 +47,15 @@ const clap_host_state_t hostState {
 const clap_host_latency_t hostLatency { [] (const clap_host_t* h) { noteThread (h, onMain (h)); } };
 
 const clap_host_preset_load_t hostPresetLoad {
-    [] (const clap_host_t* h, uint32_t, const char*, const char*, int32_t, const char*) { ++hostOf (h).presetErrors; },
-    [] (const clap_host_t* h, uint32_t, const char*, const char*) { ++hostOf (h).presetsLoaded; },
+    [] (const clap_host_t* h, uint32_t, const char*, const char*, int32_t, const char* message) {
+        noteThread (h, onMain (h));
+        ++hostOf (h).presetErrors;
+        hostOf (h).lastPresetError = message != nullptr ? message : "(null)";
+    },
+    [] (const clap_host_t* h, uint32_t, const char*, const char*) {
+        noteThread (h, onMain (h));
+        ++hostOf (h).presetsLoaded;
+    },
 };
 
 const clap_host_gui_t hostGui {
@@ -158,7 +165,13 @@ HostSide::HostSide()
     record.get_extension = hostExtension;
     record.request_restart = [] (const clap_host_t*) {};
     record.request_process = [] (const clap_host_t*) {};
-    record.request_callback = [] (const clap_host_t*) {};
+    record.request_callback = [] (const clap_host_t* h) { hostOf (h).callbackRequested = true; };
+}
+
+void LoadedClap::runRequestedCallback()
+{
+    if (plugin != nullptr && host.callbackRequested.exchange (false))
+        plugin->on_main_thread (plugin);
 }
 
 LoadedClap::~LoadedClap()

@@ -37,6 +37,10 @@ struct HostSide
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<std::thread::id> audioThread { std::this_thread::get_id() };
     std::atomic<int> flushRequests { 0 }, rescans { 0 }, dirtyMarks { 0 }, presetErrors { 0 }, presetsLoaded { 0 };
+    /** The message of the last preset_load.on_error (main thread only). */
+    std::string lastPresetError;
+    /** The plug-in asked for on_main_thread (request_callback, any thread). */
+    std::atomic<bool> callbackRequested { false };
     std::atomic<int> resizeRequests { 0 }, requestedWidth { 0 }, requestedHeight { 0 };
     /** Whether the host offers to run the plug-in's event loop (timer-support,
         posix-fd-support), and what the plug-in registered there: the
@@ -87,6 +91,10 @@ public:
 
     /** A value from 0..1 (as the other hosts take them) in the parameter's own units. */
     double plainFromNormalised (uint32_t index, double normalised) const;
+
+    /** What a host's main loop does when the plug-in asked for a callback:
+        calls its on_main_thread, on the main thread. */
+    void runRequestedCallback();
 
     HostSide host;
     const clap_plugin_entry_t* entry = nullptr;

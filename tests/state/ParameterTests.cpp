@@ -148,6 +148,32 @@ TEST (Parameter, DisabledSliderShowsDisabled)
     p.slider = nullptr;
 }
 
+namespace
+{
+/** One of the plug-in's four kinds of parameter, as it registers them. */
+std::unique_ptr<ExoAudioParameter> pluginParameter (const juce::String& kind)
+{
+    if (kind == "reverse")
+        return std::make_unique<ostrel::OnOffParameter> ("revOn", "Reverse", 1.0f, 0.0f, 1.0f);
+
+    if (kind == "fade")
+        return std::make_unique<ostrel::PercentParameter> ("fade", "Fade", 0.0f, 0.01f, 1.0f);
+
+    if (kind == "mix")
+        return std::make_unique<ostrel::MixParameter> ("mix", "Dry/Wet", 1.0f, 0.0f, 1.0f, 0.01f);
+
+    auto p = std::make_unique<ExoAudioParameter> ("loop", "Loop", 1.0f, 0.0f, 5.0f, 1.0f);
+
+    if (kind == "loop")
+    {
+        p->choices = { "1/8 Bar", "1/4 Bar", "1/2 Bar", "1 Bar", "2 Bars", "4 Bars" };
+        p->hasChoices = true;
+    }
+
+    return p;
+}
+} // namespace
+
 TEST (Parameter, TextTypedIntoAHostBecomesTheValueItMeans)
 {
     // Every parameter starts at normalised 0.4 (Loop: 0.4, "1/2 Bar"), so
@@ -174,7 +200,12 @@ TEST (Parameter, TextTypedIntoAHostBecomesTheValueItMeans)
         { "loop", "  4 BARS ", 1.0f },
         { "loop", "1 Bar", 0.6f },
         { "loop", "3 Bars", 0.4f },
-        { "loop", "2", 0.4f },
+        // A choice without its unit, as a host's text field may be typed.
+        { "loop", "2", 0.8f },
+        { "loop", "1/4", 0.2f },
+        { "loop", " 1 ", 0.6f },
+        { "loop", "3", 0.4f },
+        { "loop", "Bars", 0.4f },
         { "fade", "12.5%", 0.11616162f },
         { "fade", "12.5", 0.11616162f },
         { "fade", "100.0%", 1.0f },
@@ -206,27 +237,65 @@ TEST (Parameter, TextTypedIntoAHostBecomesTheValueItMeans)
 
     for (const auto& c : cases)
     {
-        const juce::String kind (c.kind);
-        std::unique_ptr<ExoAudioParameter> p;
-
-        if (kind == "reverse")
-            p = std::make_unique<ostrel::OnOffParameter> ("revOn", "Reverse", 1.0f, 0.0f, 1.0f);
-        else if (kind == "fade")
-            p = std::make_unique<ostrel::PercentParameter> ("fade", "Fade", 0.0f, 0.01f, 1.0f);
-        else if (kind == "mix")
-            p = std::make_unique<ostrel::MixParameter> ("mix", "Dry/Wet", 1.0f, 0.0f, 1.0f, 0.01f);
-        else
-            p = std::make_unique<ExoAudioParameter> ("loop", "Loop", 1.0f, 0.0f, 5.0f, 1.0f);
-
-        if (kind == "loop")
-        {
-            p->choices = { "1/8 Bar", "1/4 Bar", "1/2 Bar", "1 Bar", "2 Bars", "4 Bars" };
-            p->hasChoices = true;
-        }
-
+        auto p = pluginParameter (c.kind);
         p->setValue (0.4f);
         EXPECT_NEAR (p->getValueForText (c.text), c.value, 1.0e-6f) << c.kind << " '" << c.text << "'";
     }
+}
+
+TEST (Parameter, TextThatNamesNoValueReadsAsNone)
+{
+    // What a host asks about before it applies a text: each of these names
+    // no value, and each text the parameter shows names one.
+    const std::pair<const char*, const char*> nothing[] = {
+        { "reverse", "maybe" },
+        { "reverse", "" },
+        { "reverse", "nan" },
+        { "loop", "3 Bars" },
+        { "loop", "3" },
+        { "loop", "Bars" },
+        { "loop", "" },
+        { "loop", "1/8 Bars" },
+        { "fade", "half" },
+        { "fade", "12.5%%" },
+        { "fade", "nan" },
+        { "fade", "inf%" },
+        { "fade", "" },
+        { "mix", "0/0" },
+        { "mix", "a/b" },
+        { "mix", "-10/50" },
+        { "mix", "wet" },
+        { "mix", "" },
+        { "plain", "3 apples" },
+        { "plain", "" },
+    };
+
+    for (const auto& [kind, text] : nothing)
+        EXPECT_FALSE (pluginParameter (kind)->readValueForText (text).has_value()) << kind << " '" << text << "'";
+
+    for (const auto* kind : { "reverse", "loop", "fade", "mix", "plain" })
+    {
+        const auto p = pluginParameter (kind);
+
+        for (int i = 0; i <= 100; ++i)
+        {
+            const auto text = p->getText ((float) i / 100.0f, 1024);
+            const auto read = p->readValueForText (text);
+            ASSERT_TRUE (read.has_value()) << kind << " '" << text << "'";
+            EXPECT_EQ (p->getText (*read, 1024), text) << kind;
+        }
+    }
+}
+
+TEST (Parameter, AChoiceWithoutItsUnitThatTwoChoicesShareNamesNeither)
+{
+    ExoAudioParameter p ("length", "Length", 0.0f, 0.0f, 2.0f, 1.0f);
+    p.choices = { "1 Bar", "1 Beat", "2 Bars" };
+    p.hasChoices = true;
+
+    EXPECT_FALSE (p.readValueForText ("1").has_value());
+    EXPECT_EQ (p.readValueForText ("1 beat"), std::optional<float> (0.5f));
+    EXPECT_EQ (p.readValueForText ("2"), std::optional<float> (1.0f));
 }
 
 TEST (Parameter, TextOfEveryValueReadsBackToTheSameText)
