@@ -38,10 +38,10 @@ MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
     {
         // Each frame is kept as a picture over the background under it:
         // copying an opaque picture is a copy of rows, where one with
-        // transparent pixels is a blend of each. The ring's pictures cover
-        // its square (the knob is opaque, and repainting it leaves the
-        // window's background alone); the round ones are copied within
-        // their discs.
+        // transparent pixels is a blend of each. The ring's frames cover its
+        // square (the knob is opaque, and repainting it leaves the window's
+        // background alone), over the background that holds the unlit ring;
+        // the round ones are copied within their discs.
         const auto proportion = [] (int frame, int frames) { return (float) frame / (float) (frames - 1); };
 
         bigKnob->setFilmStrip (std::make_unique<RingFrames> (backgroundUnder (*bigKnob)));
@@ -120,28 +120,18 @@ void MainUI::addButtonImages (juce::File skinFolder)
 
 juce::Image MainUI::paintedBackground (float scale)
 {
-    if (std::abs (scale - 1.0f) < 1.0e-4f)
-    {
-        juce::Image image (juce::Image::RGB, skin::windowWidth, skin::windowHeight, false, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        skin::paintBackground (g);
-        return image;
-    }
-
     // The shades are stretched straight into the picture, which is painted
     // only once the details are drawn over them: at a HiDPI scale each
     // picture of the whole window is megabytes of fresh memory.
-    juce::Image shades (juce::Image::RGB, skin::windowWidth, skin::windowHeight, false, juce::SoftwareImageType());
-
-    {
-        juce::Graphics g (shades);
-        skin::paintBackgroundShades (g);
-    }
-
-    auto image = skin::drawing::stretched (shades, scale);
+    auto image = skin::drawing::smoothPicture ({ 0, 0, skin::windowWidth, skin::windowHeight }, scale, skin::paintBackgroundShades);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     skin::paintBackgroundDetails (g);
+
+    // What of the Dry/Wet ring never moves is part of the background: the
+    // ring's frames are drawn over it.
+    g.setOrigin ({ skin::bigKnobX, skin::bigKnobY });
+    RingFrames::paintUnlit (g);
     return image;
 }
 

@@ -1,5 +1,7 @@
 #include "SkinDrawing.h"
 
+#include "plugin/effect/VectorClones.h"
+
 #include "ostrel/lookandfeel/EmbeddedFonts.h"
 
 #include <algorithm>
@@ -102,6 +104,20 @@ void blurRow (juce::uint8* data, int count, int radius, const WindowAverage& ave
     }
 }
 
+// The loops over whole rows, built a second time for AVX2 (the same
+// integer operations on more pixels at once).
+CORVANE_VECTOR_CLONES void addRow (int* sums, const juce::uint8* row, size_t count)
+{
+    for (size_t x = 0; x < count; ++x)
+        sums[x] += row[x];
+}
+
+CORVANE_VECTOR_CLONES void subtractRow (int* sums, const juce::uint8* row, size_t count)
+{
+    for (size_t x = 0; x < count; ++x)
+        sums[x] -= row[x];
+}
+
 /** One box-blur pass down every column at once, a row at a time: the same
     sums as a pass along each column, in the order the memory lies in. */
 void blurColumns (const juce::Image::BitmapData& pixels, int radius, const WindowAverage& average,
@@ -118,8 +134,7 @@ void blurColumns (const juce::Image::BitmapData& pixels, int radius, const Windo
     sums.assign (width, 0);
 
     for (int y = 0; y <= radius && y < height; ++y)
-        for (size_t x = 0; x < width; ++x)
-            sums[x] += row (y)[x];
+        addRow (sums.data(), row (y), width);
 
     for (int y = 0; y < height; ++y)
     {
@@ -129,12 +144,10 @@ void blurColumns (const juce::Image::BitmapData& pixels, int radius, const Windo
             out[x] = average (sums[x]);
 
         if (y + radius + 1 < height)
-            for (size_t x = 0; x < width; ++x)
-                sums[x] += row (y + radius + 1)[x];
+            addRow (sums.data(), row (y + radius + 1), width);
 
         if (y - radius >= 0)
-            for (size_t x = 0; x < width; ++x)
-                sums[x] -= row (y - radius)[x];
+            subtractRow (sums.data(), row (y - radius), width);
     }
 }
 } // namespace
@@ -191,12 +204,23 @@ int stretchedSide (int side, float scale)
     return juce::jmax (1, (int) std::ceil ((float) side * scale));
 }
 
+/** A row between two stretched rows, weight in 1/256 of the lower: back
+    to 8 bits, rounded. */
+CORVANE_VECTOR_CLONES void weighRows (const int* upper, const int* lower, int weight, juce::uint8* out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = (juce::uint8) ((upper[i] * 256 + (lower[i] - upper[i]) * weight + 32768) >> 16);
+}
+
 /** Stretches a picture by the scale, one channel of 8 bits at a time (1 for
     a mask, 3 for RGB), each result pixel interpolated linearly between the
-    four nearest of the source: first down the columns into a line of the
-    source's width, then along it. `writeRow` gets each row of the result as
+    four nearest of the source. `writeRow` gets each row of the result as
     its y and its channel values, 0 to 255, in the order the source's bytes
-    lie in. */
+    lie in.
+
+    Each source row is stretched along once, into whole numbers that keep
+    every bit, and each result row weighs the two it lies between: the same
+    sums, and so the same bytes, as interpolating down the columns first. */
 template <int channels, typename WriteRow>
 void stretch (const juce::Image& source, int width, int height, float scale, WriteRow&& writeRow)
 {
@@ -205,11 +229,9 @@ void stretch (const juce::Image& source, int width, int height, float scale, Wri
 
     const auto columns = stretchTaps (width, in.width, scale);
     const auto rows = stretchTaps (height, in.height, scale);
-    const auto lineLength = (size_t) (in.width * channels);
-    std::vector<int> line (lineLength);
-    std::vector<juce::uint8> row ((size_t) (width * channels));
+    const auto rowLength = (size_t) (width * channels);
 
-    // Where each result pixel's two source pixels start in the line.
+    // Where each result pixel's two source pixels start in a source row.
     std::vector<int> firsts ((size_t) width), seconds ((size_t) width), weights ((size_t) width);
 
     for (size_t x = 0; x < (size_t) width; ++x)
@@ -219,31 +241,41 @@ void stretch (const juce::Image& source, int width, int height, float scale, Wri
         weights[x] = columns[x].weight;
     }
 
-    for (int y = 0; y < height; ++y)
-    {
-        const auto& tap = rows[(size_t) y];
-        const auto* upper = in.getLinePointer (tap.first);
-        const auto* lower = in.getLinePointer (tap.second);
-        const int weight = tap.weight;
+    // Two source rows stretched along, in 1/256: the last two asked for.
+    std::vector<int> stretchedRows[2] = { std::vector<int> (rowLength), std::vector<int> (rowLength) };
+    int rowIn[2] = { -1, -1 };
 
-        for (size_t i = 0; i < lineLength; ++i)
-        {
-            const int a = upper[i], b = lower[i];
-            line[i] = a * 256 + (b - a) * weight;
-        }
+    const auto stretchedRow = [&] (int sourceRow) -> const int* {
+        for (int k = 0; k < 2; ++k)
+            if (rowIn[k] == sourceRow)
+                return stretchedRows[k].data();
 
-        auto* out = row.data();
+        const int k = rowIn[0] < rowIn[1] ? 0 : 1; // the older of the two
+        rowIn[k] = sourceRow;
+        const auto* pixels = in.getLinePointer (sourceRow);
+        auto* out = stretchedRows[k].data();
 
         for (size_t x = 0; x < (size_t) width; ++x)
         {
-            const int* first = line.data() + firsts[x];
-            const int* second = line.data() + seconds[x];
+            const auto* first = pixels + firsts[x];
+            const auto* second = pixels + seconds[x];
             const int w = weights[x];
 
             for (int c = 0; c < channels; ++c)
-                *out++ = (juce::uint8) ((first[c] * 256 + (second[c] - first[c]) * w + 32768) >> 16);
+                *out++ = first[c] * 256 + (second[c] - first[c]) * w;
         }
 
+        return stretchedRows[k].data();
+    };
+
+    std::vector<juce::uint8> row (rowLength);
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto& tap = rows[(size_t) y];
+        const int* upper = stretchedRow (tap.first);
+        const int* lower = stretchedRow (tap.second);
+        weighRows (upper, lower, tap.weight, row.data(), rowLength);
         writeRow (y, row.data());
     }
 }
@@ -265,47 +297,50 @@ juce::Image stretched (const juce::Image& picture, float scale)
     return result;
 }
 
+juce::Image smoothPicture (juce::Rectangle<int> area, float scale, const std::function<void (juce::Graphics&)>& paint)
+{
+    const auto width = juce::jmax (1, (area.getWidth() + smoothReduction - 1) / smoothReduction);
+    const auto height = juce::jmax (1, (area.getHeight() + smoothReduction - 1) / smoothReduction);
+    juce::Image reduced (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+
+    {
+        juce::Graphics reducedGraphics (reduced);
+        reducedGraphics.addTransform (juce::AffineTransform::translation (-area.getPosition().toFloat())
+                                          .scaled (1.0f / (float) smoothReduction));
+        paint (reducedGraphics);
+    }
+
+    return stretched (reduced, scale * (float) smoothReduction);
+}
+
 void drawSmooth (juce::Graphics& g, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
 {
     auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (! (scale > 0.0f) || std::abs (scale - 1.0f) < 1.0e-4f)
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (area);
-        paint (g);
-        return;
-    }
-
-    juce::Image design (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
-
-    {
-        juce::Graphics designGraphics (design);
-        designGraphics.setOrigin (-area.getPosition());
-        paint (designGraphics);
-    }
+    if (! (scale > 0.0f))
+        scale = 1.0f;
 
     const juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (stretched (design, scale), juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+    g.drawImageTransformed (smoothPicture (area, scale, paint),
+                            juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
 }
 
-void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Colour colour)
+namespace
 {
-    // The mask covers only the shape and its halo: the glows of the big
-    // knob's frames would otherwise each blur a whole frame.
-    const auto area = shape.getBounds().getSmallestIntegerContainer().expanded (3 * radius + 2);
-
+/** The shape's mask in an area round it, white on black. */
+juce::Image maskOf (const juce::Path& shape, juce::Rectangle<int> area)
+{
     juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics maskGraphics (mask);
+    maskGraphics.setColour (juce::Colours::white);
+    maskGraphics.fillPath (shape, juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+    return mask;
+}
 
-    {
-        juce::Graphics maskGraphics (mask);
-        maskGraphics.setColour (juce::Colours::white);
-        maskGraphics.fillPath (shape, juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
-    }
-
-    blur (mask, radius);
-
+/** Draws the colour through a mask of the area, stretched for the screen. */
+void drawThroughMask (juce::Graphics& g, const juce::Image& mask, juce::Rectangle<int> area, juce::Colour colour)
+{
     // Drawn as a coloured picture, pixel for pixel onto the screen's: a mask
     // that the renderer uses as a clip, or stretches itself, costs several
     // times as much per pixel, more so on a HiDPI screen. There the mask is
@@ -318,28 +353,100 @@ void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Col
         scale = 1.0f;
 
     const auto width = stretchedSide (area.getWidth(), scale), height = stretchedSide (area.getHeight(), scale);
-    juce::Image glow (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
 
-    {
-        const juce::Image::BitmapData out (glow, juce::Image::BitmapData::writeOnly);
-        const auto solid = colour.getPixelARGB();
-
-        stretch<1> (mask, width, height, scale, [&] (int y, const juce::uint8* coverage) {
-            auto* pixels = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
-
-            for (int x = 0; x < width; ++x)
-            {
-                auto pixel = solid;
-                pixel.multiplyAlpha (coverage[x]);
-                pixels[x] = pixel;
-            }
-        });
-    }
+    // A band of rows at a time: a halo round the whole Dry/Wet ring on a
+    // HiDPI screen is megabytes of picture, fresh memory each time, and
+    // nearly all of it transparent.
+    constexpr int bandRows = 32;
+    juce::Image band (juce::Image::ARGB, width, juce::jmin (bandRows, height), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData out (band, juce::Image::BitmapData::writeOnly);
+    const auto solid = colour.getPixelARGB();
+    int bandTop = 0;
 
     const juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (glow, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+
+    stretch<1> (mask, width, height, scale, [&] (int y, const juce::uint8* coverage) {
+        const auto row = y - bandTop;
+        auto* pixels = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (row));
+
+        for (int x = 0; x < width; ++x)
+        {
+            auto pixel = solid;
+            pixel.multiplyAlpha (coverage[x]);
+            pixels[x] = pixel;
+        }
+
+        if (row == band.getHeight() - 1 || y == height - 1)
+        {
+            g.drawImageTransformed (band.getClippedImage ({ 0, 0, width, row + 1 }),
+                                    juce::AffineTransform::translation (0.0f, (float) bandTop)
+                                        .scaled (1.0f / scale)
+                                        .translated ((float) area.getX(), (float) area.getY()));
+            bandTop = y + 1;
+        }
+    });
+}
+} // namespace
+
+void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Colour colour)
+{
+    // The mask covers only the shape and its halo: the glows of the big
+    // knob's frames would otherwise each blur a whole frame.
+    const auto area = shape.getBounds().getSmallestIntegerContainer().expanded (3 * radius + 2);
+    auto mask = maskOf (shape, area);
+    blur (mask, radius);
+    drawThroughMask (g, mask, area, colour);
+}
+
+void drawGlows (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, std::initializer_list<Halo> halos)
+{
+    int widest = 0;
+
+    for (const auto& halo : halos)
+        widest = juce::jmax (widest, halo.radius);
+
+    const auto area = shape.getBounds().getSmallestIntegerContainer().expanded (3 * widest + 2);
+    const auto mask = maskOf (shape, area);
+
+    // What shows through of the colour after each halo in turn: one halo
+    // over another lets through the product of what each does.
+    std::vector<float> through ((size_t) (area.getWidth() * area.getHeight()), 1.0f);
+
+    for (const auto& halo : halos)
+    {
+        auto blurred = mask.createCopy();
+        blur (blurred, halo.radius);
+        const juce::Image::BitmapData pixels (blurred, juce::Image::BitmapData::readOnly);
+        const auto opacity = juce::jlimit (0.0f, 1.0f, halo.opacity) / 255.0f;
+        auto* left = through.data();
+
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            const auto* coverage = pixels.getLinePointer (y);
+
+            for (int x = 0; x < area.getWidth(); ++x, ++left)
+                *left *= 1.0f - (float) coverage[x] * opacity;
+        }
+    }
+
+    juce::Image combined (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+
+    {
+        const juce::Image::BitmapData pixels (combined, juce::Image::BitmapData::writeOnly);
+        const auto* left = through.data();
+
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            auto* coverage = pixels.getLinePointer (y);
+
+            for (int x = 0; x < area.getWidth(); ++x, ++left)
+                coverage[x] = (juce::uint8) juce::roundToInt ((1.0f - *left) * 255.0f);
+        }
+    }
+
+    drawThroughMask (g, combined, area, colour.withAlpha (1.0f));
 }
 
 void drawShadow (juce::Graphics& g, const juce::Path& shape, float drop, int radius, float opacity)

@@ -45,10 +45,30 @@ void blur (juce::Image& singleChannelImage, int radius);
     beyond its edges. */
 void drawGlow (juce::Graphics&, const juce::Path& shape, int radius, juce::Colour);
 
-/** Paints an opaque, smooth picture of the area (gradients, no edges) at
-    its design size and stretches it for the screen's pixels: smooth shades
-    lose nothing by it, and over a large area at a HiDPI scale the renderer's
-    gradients cost several times as much. At scale 1 it paints directly. */
+/** How much smaller than its design size drawSmooth paints a picture
+    before stretching it for the screen's pixels. */
+constexpr int smoothReduction = 4;
+
+/** One halo of drawGlows: its radius, and how opaque it is at its fullest. */
+struct Halo
+{
+    int radius;
+    float opacity;
+};
+
+/** Halos of one colour round the shape, one over another, as drawGlow draws
+    each: one picture drawn once, where each glow's would be drawn in turn. */
+void drawGlows (juce::Graphics&, const juce::Path& shape, juce::Colour colour, std::initializer_list<Halo> halos);
+
+/** Paints an opaque, smooth picture of the area (gradients, no edges) at a
+    quarter of its design size and stretches it for the screen's pixels:
+    shades that change over hundreds of pixels lose nothing by it, and the
+    renderer's gradients over a large area cost many times as much as
+    stretching. The picture is the area at the scale, its top-left pixel at
+    the area's top-left corner. */
+juce::Image smoothPicture (juce::Rectangle<int> area, float scale, const std::function<void (juce::Graphics&)>& paint);
+
+/** Draws smoothPicture of the area at the scale of the Graphics. */
 void drawSmooth (juce::Graphics&, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint);
 
 /** An RGB picture stretched by the scale, each pixel interpolated linearly

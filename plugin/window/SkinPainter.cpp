@@ -70,7 +70,39 @@ juce::Rectangle<float> barPlate()
 } // namespace
 
 //==============================================================================
-void paintBackgroundShades (juce::Graphics& g)
+namespace
+{
+/** The seats of the two knobs: darker wells, so that the parts of the
+    strips left transparent sit on something. */
+struct Seat
+{
+    juce::Point<float> centre;
+    float radius;
+};
+
+constexpr std::array<Seat, 2> seats {
+    Seat { { (float) bigKnobX + bigKnobSize * 0.5f, (float) bigKnobY + bigKnobSize * 0.5f }, bigKnobSize * 0.5f - 1.0f },
+    Seat { { (float) fadeKnobX + fadeKnobSize * 0.5f, (float) fadeKnobY + fadeKnobSize * 0.5f }, fadeKnobSize * 0.5f - 1.0f },
+};
+
+/** A well's shade is smooth: it is painted with the background's shades, a
+    little past the well's edge, and the background's shades are painted
+    again round the edge for the screen's pixels, sharp where they meet the
+    well (drawSmooth's stretching softens an edge by its reduction and a
+    pixel). */
+constexpr float wellOverlap = 2.0f * (float) smoothReduction;
+constexpr float wellEdgeRedrawn = 2.0f * wellOverlap + 2.0f;
+
+void fillWell (juce::Graphics& g, const Seat& seat, float radius)
+{
+    juce::ColourGradient well (juce::Colour (0xff0e0e0e), seat.centre,
+                               juce::Colour (0xff161616), seat.centre.translated (seat.radius, 0.0f), true);
+    g.setGradientFill (well);
+    g.fillPath (disc (seat.centre, radius));
+}
+
+/** The body's shades, without the wells. */
+void paintBodyShades (juce::Graphics& g)
 {
     const juce::Rectangle<float> window (0.0f, 0.0f, (float) windowWidth, (float) windowHeight);
     const juce::Point<float> ringCentre ((float) bigKnobX + bigKnobSize * 0.5f, (float) bigKnobY + bigKnobSize * 0.5f);
@@ -107,6 +139,15 @@ void paintBackgroundShades (juce::Graphics& g)
         g.fillAll();
     }
 }
+} // namespace
+
+void paintBackgroundShades (juce::Graphics& g)
+{
+    paintBodyShades (g);
+
+    for (const auto& seat : seats)
+        fillWell (g, seat, seat.radius + wellOverlap);
+}
 
 void paintBackground (juce::Graphics& g)
 {
@@ -120,22 +161,20 @@ void paintBackgroundDetails (juce::Graphics& g)
     const juce::Point<float> ringCentre ((float) bigKnobX + bigKnobSize * 0.5f, (float) bigKnobY + bigKnobSize * 0.5f);
     const juce::Point<float> fadeCentre ((float) fadeKnobX + fadeKnobSize * 0.5f, (float) fadeKnobY + fadeKnobSize * 0.5f);
 
-    // Seats for the two knobs: darker wells with a faint lip, so that the
-    // parts of the strips left transparent sit on something.
-    auto drawSeat = [&g] (juce::Point<float> centre, float radius) {
-        juce::ColourGradient well (juce::Colour (0xff0e0e0e), centre,
-                                   juce::Colour (0xff161616), centre.translated (radius, 0.0f), true);
-        g.setGradientFill (well);
-        g.fillPath (disc (centre, radius));
+    // The wells' edges, sharp, with a faint lip.
+    for (const auto& seat : seats)
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (annularSector (seat.centre, seat.radius, seat.radius + wellEdgeRedrawn, 0.0f, 2.0f * pi));
+            paintBodyShades (g);
+        }
 
         g.setColour (juce::Colour (0x14ffffff));
-        g.strokePath (disc (centre, radius + 0.5f), juce::PathStrokeType (1.0f));
+        g.strokePath (disc (seat.centre, seat.radius + 0.5f), juce::PathStrokeType (1.0f));
         g.setColour (juce::Colour (0x80000000));
-        g.strokePath (disc (centre, radius - 1.0f), juce::PathStrokeType (1.5f));
-    };
-
-    drawSeat (ringCentre, bigKnobSize * 0.5f - 1.0f);
-    drawSeat (fadeCentre, fadeKnobSize * 0.5f - 1.0f);
+        g.strokePath (disc (seat.centre, seat.radius - 1.0f), juce::PathStrokeType (1.5f));
+    }
 
     // The recess the segment-length buttons sit in: a light lip along the
     // bottom edge and a shadow along the top.
@@ -325,8 +364,7 @@ void paintValueBand (juce::Graphics& g, float proportion)
             const juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (annularSector (centre, innerRadius - reach, outerRadius + reach, startAngle - reachAngle, angle + reachAngle));
 
-            drawGlow (g, value, 12, palette::red.withAlpha (0.35f));
-            drawGlow (g, value, 4, palette::red.withAlpha (0.6f));
+            drawGlows (g, value, palette::red, { { 12, 0.35f }, { 4, 0.6f } });
         }
 
         juce::ColourGradient fill (palette::deepRed, centre, palette::brightRed, centre.translated (outerRadius, 0.0f), true);
@@ -530,8 +568,7 @@ void paintBigButtonFrame (juce::Graphics& g, float onness)
 
     if (onness > 0.0f)
     {
-        drawGlow (g, symbolShape, 12, palette::red.withAlpha (0.45f * onness));
-        drawGlow (g, symbolShape, 4, palette::red.withAlpha (0.8f * onness));
+        drawGlows (g, symbolShape, palette::red, { { 12, 0.45f * onness }, { 4, 0.8f * onness } });
     }
 
     g.setColour (mix (juce::Colour (0xff5c5c5c), juce::Colour (0xffff1a1a)));
