@@ -6,7 +6,9 @@
 //
 // The scale argument is in percent: 100 is one screen pixel per point, 200
 // a HiDPI screen. Opening is timed cold too, with nothing left in JUCE's
-// image cache from an earlier window, as after a while with none open.
+// image cache from an earlier window, as after a while with none open. The
+// window paints the pictures it keeps while it idles after its first paint:
+// the repaints are timed once it has, as in an open window.
 
 #include <benchmark/benchmark.h>
 
@@ -51,11 +53,28 @@ void paintAtScale (juce::Component& editor, juce::Image& image, float scale, juc
     editor.paintEntireComponent (g, false);
 }
 
+/** Lets an open window idle a moment after its first paint, as it does on a
+    screen: it then paints the pictures it keeps. */
+void idle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+}
+
 void openEditor (benchmark::State& state)
 {
     EditorSetup setup;
     const auto scale = scaleOf (state);
     const bool cold = state.range (1) != 0;
+
+    if (! cold)
+    {
+        // A window open at this scale a moment ago left the background's
+        // picture in JUCE's image cache.
+        CorvaneLoopAudioProcessorEditor earlier (setup.processor);
+        auto image = windowImage (earlier, scale);
+        paintAtScale (earlier, image, scale, earlier.getLocalBounds());
+        idle();
+    }
 
     for (auto _ : state)
     {
@@ -79,7 +98,8 @@ void paintEditor (benchmark::State& state)
     CorvaneLoopAudioProcessorEditor editor (setup.processor);
     const auto scale = scaleOf (state);
     auto image = windowImage (editor, scale);
-    paintAtScale (editor, image, scale, editor.getLocalBounds()); // the background, once for the scale
+    paintAtScale (editor, image, scale, editor.getLocalBounds());
+    idle(); // the pictures, once for the scale
 
     for (auto _ : state)
         paintAtScale (editor, image, scale, editor.getLocalBounds());
@@ -107,6 +127,7 @@ void repaintKnob (benchmark::State& state)
     auto& knob = *editor.getMainUI().bigKnob;
     auto image = windowImage (editor, scale);
     paintAtScale (editor, image, scale, editor.getLocalBounds());
+    idle();
     double value = 0.0;
 
     for (auto _ : state)
@@ -133,6 +154,7 @@ void repaintAutomationStep (benchmark::State& state)
     auto& knob = *editor.getMainUI().bigKnob;
     auto image = windowImage (editor, scale);
     paintAtScale (editor, image, scale, editor.getLocalBounds());
+    idle();
 
     editor.setVisible (true); // a hidden editor asks for no repaints
     auto* recorder = new RepaintRecorder (editor);

@@ -27,6 +27,11 @@ public:
         frame unless a subclass knows better. */
     virtual juce::Rectangle<float> changedArea (int fromFrame, int toFrame) const;
 
+    /** Called now and then on the message thread while the knob showing the
+        frames lives (its timer): frames that put off painting a picture
+        until the window idles paint it here. */
+    virtual void idle() {}
+
     /** True when every frame covers its whole rectangle with opaque pixels:
         a knob showing them is opaque, and what lies under it is not painted. */
     virtual bool isOpaque() const { return false; }

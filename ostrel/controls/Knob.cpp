@@ -248,6 +248,9 @@ void Knob::drawModulationToImage()
 
 void Knob::timerCallback()
 {
+    if (drawnFrames != nullptr)
+        drawnFrames->idle();
+
     if (modulationSource == nullptr)
         return;
 

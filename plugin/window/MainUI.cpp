@@ -76,6 +76,8 @@ MainUI::MainUI (CorvaneLoopAudioProcessor& processor)
 
 MainUI::~MainUI()
 {
+    stopTimer();
+
     // No parameter change may reach a control once it is gone.
     for (auto* parameter : state->parameters)
         parameter->removeAnyListeners();
@@ -163,6 +165,18 @@ ostrel::DrawnFrames::UnderPainter MainUI::backgroundUnder (juce::Component& cont
     };
 }
 
+namespace
+{
+/** The key of the drawn background at a size in JUCE's image cache: one
+    picture for every window shown at that size. */
+juce::int64 backgroundKey (juce::Rectangle<int> pixels)
+{
+    return ("CorvaneDrawnBackground/" + juce::String (pixels.getWidth()) + "x" + juce::String (pixels.getHeight())).hashCode64();
+}
+
+const juce::Rectangle<float> windowArea { (float) skin::windowWidth, (float) skin::windowHeight };
+} // namespace
+
 void MainUI::paintDrawnBackground (juce::Graphics& g, const ostrel::PixelGrid& grid)
 {
     if (! grid.isValid())
@@ -171,29 +185,59 @@ void MainUI::paintDrawnBackground (juce::Graphics& g, const ostrel::PixelGrid& g
         return;
     }
 
-    const juce::Rectangle<float> area ((float) skin::windowWidth, (float) skin::windowHeight);
-
-    if (! drawnBackground.holds (grid, area))
+    if (! drawnBackground.holds (grid, windowArea))
     {
         // Painted once for each resolution it is shown at, and shared by
         // every window open at that resolution: the drawing's gradients over
-        // the whole window cost far more than copying its pixels. Its pixels
-        // land one on one on the screen's: the image covers the window at
-        // exactly the scale in force, its last row and column cut.
-        const auto pixels = grid.pixelsCovering (area);
-        const auto key = ("CorvaneDrawnBackground/" + juce::String (pixels.getWidth()) + "x" + juce::String (pixels.getHeight())).hashCode64();
-        auto image = juce::ImageCache::getFromHashCode (key);
+        // the whole window cost far more than copying its pixels.
+        auto image = juce::ImageCache::getFromHashCode (backgroundKey (grid.pixelsCovering (windowArea)));
 
-        if (image.isNull())
+        if (image.isValid())
         {
-            image = paintedBackground (grid.scale);
-            juce::ImageCache::addImageToCache (image, key);
+            drawnBackground.adopt (grid, windowArea, image);
         }
-
-        drawnBackground.adopt (grid, area, image);
+        else
+        {
+            // Not yet: the window's first paint at a scale draws directly,
+            // which is several times cheaper than painting the picture and
+            // copying it; the picture is painted a moment later, while the
+            // window idles.
+            paintBackgroundDirectly (g);
+            pictureGrid = grid;
+            startTimer (pictureDelayMs);
+            return;
+        }
     }
 
     drawnBackground.draw (g, grid);
+}
+
+void MainUI::paintBackgroundDirectly (juce::Graphics& g)
+{
+    skin::paintBackground (g);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin ({ skin::bigKnobX, skin::bigKnobY });
+    RingFrames::paintUnlit (g);
+}
+
+void MainUI::timerCallback()
+{
+    stopTimer();
+
+    if (! drawnSkin || ! pictureGrid.isValid() || drawnBackground.holds (pictureGrid, windowArea))
+        return;
+
+    const auto key = backgroundKey (pictureGrid.pixelsCovering (windowArea));
+    auto image = juce::ImageCache::getFromHashCode (key);
+
+    if (image.isNull())
+    {
+        image = paintedBackground (pictureGrid.scale);
+        juce::ImageCache::addImageToCache (image, key);
+    }
+
+    drawnBackground.adopt (pictureGrid, windowArea, image);
 }
 
 void MainUI::resized() {}

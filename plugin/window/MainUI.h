@@ -15,7 +15,8 @@ class CorvaneLoopAudioProcessor;
     With a skin folder every picture comes from its image files. Without one
     the default skin is drawn by code at the resolution the window is shown
     at, so it stays sharp at every scale and costs no decoding. */
-class MainUI : public juce::Component
+class MainUI : public juce::Component,
+               private juce::Timer
 {
 public:
     explicit MainUI (CorvaneLoopAudioProcessor& processor);
@@ -49,13 +50,24 @@ private:
     /** Draws the drawn background, in this component's coordinates on the grid given. */
     void paintDrawnBackground (juce::Graphics&, const ostrel::PixelGrid&);
 
+    /** The drawn background drawn straight onto the screen, as its picture holds it. */
+    static void paintBackgroundDirectly (juce::Graphics&);
+
+    /** Paints the background's picture for the grid last painted on. */
+    void timerCallback() override;
+
+    /** How long after a paint without it the background's picture is painted. */
+    static constexpr int pictureDelayMs = 50;
+
     /** Paints the drawn background under a control (a frame of it at its full size), in its coordinates. */
     ostrel::DrawnFrames::UnderPainter backgroundUnder (juce::Component& control);
 
     bool drawnSkin = false;
 
-    // The drawn background, painted once for the resolution it is shown at.
+    // The drawn background, painted once for the resolution it is shown at,
+    // and the grid it is wanted for.
     ostrel::PixelPicture drawnBackground;
+    ostrel::PixelGrid pictureGrid;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainUI)
 };

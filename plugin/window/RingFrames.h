@@ -8,7 +8,9 @@
     is kept as a picture for the scale the ring is shown at. A frame is the
     background with the lit picture over it as far as the value, the lit
     ticks and the pointer drawn over both: copies and a few short lines,
-    where drawing the band's glows afresh costs milliseconds.
+    where drawing the band's glows afresh costs milliseconds. The first
+    frame at a scale is drawn directly, which costs less than painting the
+    picture; the picture is painted when the window next idles.
 
     The frames hold the background under the ring (`paintUnder` paints it,
     with the unlit ring in it), so they are opaque and the knob showing them
@@ -24,6 +26,9 @@ public:
     static void paintUnlit (juce::Graphics&);
 
     void paintFrame (juce::Graphics&, const ostrel::PixelGrid&, int frame) override;
+
+    /** Paints the lit picture for the grid last painted on, if it lacks. */
+    void idle() override;
     juce::Rectangle<float> changedArea (int fromFrame, int toFrame) const override;
     bool isOpaque() const override { return true; }
 
@@ -31,6 +36,9 @@ public:
     float proportionOf (int frame) const noexcept;
 
 private:
+    void paintLitPicture (const ostrel::PixelGrid&);
+
     UnderPainter paintUnder;
     ostrel::PixelPicture lit;
+    ostrel::PixelGrid litWanted;
 };

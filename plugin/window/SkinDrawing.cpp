@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace skin::drawing
@@ -222,7 +223,8 @@ CORVANE_VECTOR_CLONES void weighRows (const int* upper, const int* lower, int we
     every bit, and each result row weighs the two it lies between: the same
     sums, and so the same bytes, as interpolating down the columns first. */
 template <int channels, typename WriteRow>
-void stretch (const juce::Image& source, int width, int height, float scale, WriteRow&& writeRow)
+void stretch (const juce::Image& source, int width, int height, float scale, WriteRow&& writeRow,
+              juce::Range<int> wanted = { 0, std::numeric_limits<int>::max() })
 {
     const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
     jassert (in.pixelStride == channels);
@@ -270,7 +272,7 @@ void stretch (const juce::Image& source, int width, int height, float scale, Wri
 
     std::vector<juce::uint8> row (rowLength);
 
-    for (int y = 0; y < height; ++y)
+    for (int y = juce::jmax (0, wanted.getStart()); y < juce::jmin (height, wanted.getEnd()); ++y)
     {
         const auto& tap = rows[(size_t) y];
         const int* upper = stretchedRow (tap.first);
@@ -297,20 +299,26 @@ juce::Image stretched (const juce::Image& picture, float scale)
     return result;
 }
 
-juce::Image smoothPicture (juce::Rectangle<int> area, float scale, const std::function<void (juce::Graphics&)>& paint)
+namespace
+{
+/** The smooth picture of the area at a quarter of its size. */
+juce::Image reducedPicture (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
 {
     const auto width = juce::jmax (1, (area.getWidth() + smoothReduction - 1) / smoothReduction);
     const auto height = juce::jmax (1, (area.getHeight() + smoothReduction - 1) / smoothReduction);
     juce::Image reduced (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
 
-    {
-        juce::Graphics reducedGraphics (reduced);
-        reducedGraphics.addTransform (juce::AffineTransform::translation (-area.getPosition().toFloat())
-                                          .scaled (1.0f / (float) smoothReduction));
-        paint (reducedGraphics);
-    }
+    juce::Graphics reducedGraphics (reduced);
+    reducedGraphics.addTransform (juce::AffineTransform::translation (-area.getPosition().toFloat())
+                                      .scaled (1.0f / (float) smoothReduction));
+    paint (reducedGraphics);
+    return reduced;
+}
+} // namespace
 
-    return stretched (reduced, scale * (float) smoothReduction);
+juce::Image smoothPicture (juce::Rectangle<int> area, float scale, const std::function<void (juce::Graphics&)>& paint)
+{
+    return stretched (reducedPicture (area, paint), scale * (float) smoothReduction);
 }
 
 void drawSmooth (juce::Graphics& g, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
@@ -320,10 +328,43 @@ void drawSmooth (juce::Graphics& g, juce::Rectangle<int> area, const std::functi
     if (! (scale > 0.0f))
         scale = 1.0f;
 
+    // Stretched a band of rows at a time, straight onto the screen, and only
+    // the rows that are to be painted: the whole picture at a HiDPI scale is
+    // megabytes of fresh memory.
+    const auto clip = g.getClipBounds().getIntersection (area);
+
+    if (clip.isEmpty())
+        return;
+
+    const auto reduced = reducedPicture (area, paint);
+    const auto factor = scale * (float) smoothReduction;
+    const auto width = stretchedSide (reduced.getWidth(), factor), height = stretchedSide (reduced.getHeight(), factor);
+    const juce::Range<int> rows ((int) std::floor ((float) (clip.getY() - area.getY()) * scale) - 1,
+                                 (int) std::ceil ((float) (clip.getBottom() - area.getY()) * scale) + 1);
+    constexpr int bandRows = 32;
+    juce::Image band (juce::Image::RGB, width, juce::jmin (bandRows, height), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData out (band, juce::Image::BitmapData::writeOnly);
+    int bandTop = juce::jmax (0, rows.getStart());
+    const auto lastRow = juce::jmin (height, rows.getEnd()) - 1;
+
     const juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (smoothPicture (area, scale, paint),
-                            juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+
+    stretch<3> (
+        reduced, width, height, factor, [&] (int y, const juce::uint8* values) {
+            const auto row = y - bandTop;
+            std::copy_n (values, (size_t) width * 3, out.getLinePointer (row));
+
+            if (row == band.getHeight() - 1 || y == lastRow)
+            {
+                g.drawImageTransformed (band.getClippedImage ({ 0, 0, width, row + 1 }),
+                                        juce::AffineTransform::translation (0.0f, (float) bandTop)
+                                            .scaled (1.0f / scale)
+                                            .translated ((float) area.getX(), (float) area.getY()));
+                bandTop = y + 1;
+            }
+        },
+        rows);
 }
 
 namespace
@@ -390,11 +431,27 @@ void drawThroughMask (juce::Graphics& g, const juce::Image& mask, juce::Rectangl
 }
 } // namespace
 
+namespace
+{
+/** Where a halo reaching this far round the shape is to be painted: the
+    shape and its halo, or only as much of them as the clip needs (a blurred
+    pixel depends on the mask 3 radii round it). Empty when none is. */
+juce::Rectangle<int> haloArea (const juce::Graphics& g, const juce::Path& shape, int radius)
+{
+    const auto reach = 3 * radius + 2;
+    return shape.getBounds().getSmallestIntegerContainer().expanded (reach).getIntersection (g.getClipBounds().expanded (reach));
+}
+} // namespace
+
 void drawGlow (juce::Graphics& g, const juce::Path& shape, int radius, juce::Colour colour)
 {
     // The mask covers only the shape and its halo: the glows of the big
     // knob's frames would otherwise each blur a whole frame.
-    const auto area = shape.getBounds().getSmallestIntegerContainer().expanded (3 * radius + 2);
+    const auto area = haloArea (g, shape, radius);
+
+    if (area.isEmpty())
+        return;
+
     auto mask = maskOf (shape, area);
     blur (mask, radius);
     drawThroughMask (g, mask, area, colour);
@@ -407,44 +464,53 @@ void drawGlows (juce::Graphics& g, const juce::Path& shape, juce::Colour colour,
     for (const auto& halo : halos)
         widest = juce::jmax (widest, halo.radius);
 
-    const auto area = shape.getBounds().getSmallestIntegerContainer().expanded (3 * widest + 2);
+    const auto area = haloArea (g, shape, widest);
+
+    if (area.isEmpty())
+        return;
+
     const auto mask = maskOf (shape, area);
 
-    // What shows through of the colour after each halo in turn: one halo
-    // over another lets through the product of what each does.
-    std::vector<float> through ((size_t) (area.getWidth() * area.getHeight()), 1.0f);
+    // Each halo over the ones before lets through what they let through
+    // times what it does, kept in the first halo's mask: 255 - the product
+    // of what each lets through, in 1/255.
+    juce::Image combined;
 
     for (const auto& halo : halos)
     {
         auto blurred = mask.createCopy();
         blur (blurred, halo.radius);
-        const juce::Image::BitmapData pixels (blurred, juce::Image::BitmapData::readOnly);
-        const auto opacity = juce::jlimit (0.0f, 1.0f, halo.opacity) / 255.0f;
-        auto* left = through.data();
-
-        for (int y = 0; y < area.getHeight(); ++y)
-        {
-            const auto* coverage = pixels.getLinePointer (y);
-
-            for (int x = 0; x < area.getWidth(); ++x, ++left)
-                *left *= 1.0f - (float) coverage[x] * opacity;
-        }
-    }
-
-    juce::Image combined (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
-
-    {
-        const juce::Image::BitmapData pixels (combined, juce::Image::BitmapData::writeOnly);
-        const auto* left = through.data();
+        const auto opacity = juce::roundToInt (juce::jlimit (0.0f, 1.0f, halo.opacity) * 255.0f);
+        const juce::Image::BitmapData pixels (blurred, juce::Image::BitmapData::readWrite);
 
         for (int y = 0; y < area.getHeight(); ++y)
         {
             auto* coverage = pixels.getLinePointer (y);
 
-            for (int x = 0; x < area.getWidth(); ++x, ++left)
-                coverage[x] = (juce::uint8) juce::roundToInt ((1.0f - *left) * 255.0f);
+            for (int x = 0; x < area.getWidth(); ++x)
+                coverage[x] = (juce::uint8) ((coverage[x] * opacity + 127) / 255);
+        }
+
+        if (! combined.isValid())
+        {
+            combined = blurred;
+            continue;
+        }
+
+        const juce::Image::BitmapData sum (combined, juce::Image::BitmapData::readWrite);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            auto* first = sum.getLinePointer (y);
+            const auto* next = pixels.getLinePointer (y);
+
+            for (int x = 0; x < area.getWidth(); ++x)
+                first[x] = (juce::uint8) (255 - ((255 - first[x]) * (255 - next[x]) + 127) / 255);
         }
     }
+
+    if (! combined.isValid())
+        return;
 
     drawThroughMask (g, combined, area, colour.withAlpha (1.0f));
 }

@@ -85,20 +85,19 @@ constexpr std::array<Seat, 2> seats {
     Seat { { (float) fadeKnobX + fadeKnobSize * 0.5f, (float) fadeKnobY + fadeKnobSize * 0.5f }, fadeKnobSize * 0.5f - 1.0f },
 };
 
-/** A well's shade is smooth: it is painted with the background's shades, a
-    little past the well's edge, and the background's shades are painted
-    again round the edge for the screen's pixels, sharp where they meet the
-    well (drawSmooth's stretching softens an edge by its reduction and a
-    pixel). */
-constexpr float wellOverlap = 2.0f * (float) smoothReduction;
-constexpr float wellEdgeRedrawn = 2.0f * wellOverlap + 2.0f;
+/** A well's shade is smooth: most of it is painted with the background's
+    shades, which drawSmooth paints at a reduced size and stretches, and
+    only a band inside its edge is painted for the screen's pixels, sharp at
+    the edge and wide enough to cover where the stretching softened the
+    smooth part's (by the reduction and a pixel each way). */
+constexpr float wellInset = 2.0f * (float) smoothReduction + 2.0f;
 
-void fillWell (juce::Graphics& g, const Seat& seat, float radius)
+void fillWell (juce::Graphics& g, const Seat& seat, const juce::Path& area)
 {
     juce::ColourGradient well (juce::Colour (0xff0e0e0e), seat.centre,
                                juce::Colour (0xff161616), seat.centre.translated (seat.radius, 0.0f), true);
     g.setGradientFill (well);
-    g.fillPath (disc (seat.centre, radius));
+    g.fillPath (area);
 }
 
 /** The body's shades, without the wells. */
@@ -146,7 +145,7 @@ void paintBackgroundShades (juce::Graphics& g)
     paintBodyShades (g);
 
     for (const auto& seat : seats)
-        fillWell (g, seat, seat.radius + wellOverlap);
+        fillWell (g, seat, disc (seat.centre, seat.radius - wellInset));
 }
 
 void paintBackground (juce::Graphics& g)
@@ -164,11 +163,7 @@ void paintBackgroundDetails (juce::Graphics& g)
     // The wells' edges, sharp, with a faint lip.
     for (const auto& seat : seats)
     {
-        {
-            const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (annularSector (seat.centre, seat.radius, seat.radius + wellEdgeRedrawn, 0.0f, 2.0f * pi));
-            paintBodyShades (g);
-        }
+        fillWell (g, seat, annularSector (seat.centre, seat.radius - 2.0f * wellInset, seat.radius, 0.0f, 2.0f * pi));
 
         g.setColour (juce::Colour (0x14ffffff));
         g.strokePath (disc (seat.centre, seat.radius + 0.5f), juce::PathStrokeType (1.0f));
