@@ -36,6 +36,9 @@ public:
     /** True when the pictures are drawn by code rather than read from files. */
     bool drawsDefaultSkin() const noexcept { return drawnSkin; }
 
+    /** True once the drawn background's picture is kept (see paint). */
+    bool keepsBackgroundPicture() const noexcept { return drawnBackground.image.isValid(); }
+
     ostrel::PluginState* state;
     std::unique_ptr<GifButton> bigButton;
     std::unique_ptr<ostrel::Knob> bigKnob;

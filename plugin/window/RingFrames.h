@@ -32,6 +32,9 @@ public:
     juce::Rectangle<float> changedArea (int fromFrame, int toFrame) const override;
     bool isOpaque() const override { return true; }
 
+    /** True once the lit picture is kept. */
+    bool keepsLitPicture() const noexcept { return lit.image.isValid(); }
+
     /** The Dry/Wet amount a frame shows. */
     float proportionOf (int frame) const noexcept;
 

@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "ostrel/lookandfeel/EmbeddedFonts.h"
 #include "plugin/window/SkinDrawing.h"
+#include "plugin/window/RingFrames.h"
 #include "plugin/window/SkinLayout.h"
 
 // What the window paints when a control moves: the pictures it keeps for the
@@ -34,6 +35,12 @@ void setMix (ScaleRig& rig, float value)
     runMessageLoop(); // the knob follows its parameter on the message thread
 }
 
+/** Lets an open window idle, as on a screen: it paints the pictures it keeps. */
+void idle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+}
+
 /** Paints only these areas of the window into its picture. */
 void repaintAreas (CorvaneLoopAudioProcessorEditor& editor, juce::Image& pixels, const juce::RectangleList<int>& areas)
 {
@@ -60,11 +67,17 @@ TEST (EditorRepaint, TheWindowLooksAsThePainterDrawsItAtEveryScaleAndValue)
             ScaleRig rig;
             setMix (rig, mix);
             auto editor = rig.open (scale);
+            const auto painter = painterPicture (*editor, scale, settingsWithMix (mix), "painter-" + name);
 
-            const auto share = shareOfPixelsDiffering (windowPixels (*editor, "editor-" + name),
-                                                       painterPicture (*editor, scale, settingsWithMix (mix), "painter-" + name), 0.12f);
-            EXPECT_LE (share, 0.005) << "pixels differing by more than 12 %";
-            RecordProperty ((name + "-share-differing").toStdString(), juce::String (share, 6).toStdString());
+            // Its first paint at a scale, drawn directly, and the next, from
+            // the pictures it has kept since.
+            for (const auto* paint : { "first", "kept" })
+            {
+                const auto share = shareOfPixelsDiffering (windowPixels (*editor, "editor-" + name + "-" + paint), painter, 0.12f);
+                EXPECT_LE (share, 0.005) << paint << ": pixels differing by more than 12 %";
+                RecordProperty ((name + "-" + paint + "-share-differing").toStdString(), juce::String (share, 6).toStdString());
+                idle();
+            }
         }
 }
 
@@ -79,6 +92,8 @@ TEST (EditorRepaint, ARingThatMovesRepaintsLittleAndLeavesThePixelsOfAWholePaint
         ScaleRig rig;
         setMix (rig, values[0]);
         auto editor = rig.open (scale);
+        windowPixels (*editor, "repainted-first");
+        idle();
         auto pixels = windowPixels (*editor, "repainted-start");
 
         editor->setVisible (true); // a hidden component asks for no repaints
@@ -113,6 +128,36 @@ TEST (EditorRepaint, ARingThatMovesRepaintsLittleAndLeavesThePixelsOfAWholePaint
         const auto whole = windowPixels (*editor, "repainted-whole-" + juce::String (scale));
         EXPECT_EQ (shareOfPixelsDiffering (pixels, whole, 0.0f), 0.0) << "what the repaints left differs from a whole paint";
     }
+}
+
+TEST (EditorRepaint, TheFirstPaintAtAScaleKeepsNoPicturesTheWindowPaintsThemWhileItIdles)
+{
+    // An uncommon scale, so that no other window's background waits in
+    // JUCE's image cache.
+    constexpr float scale = 1.75f;
+    juce::ImageCache::releaseUnusedImages();
+    ScaleRig rig;
+    auto editor = rig.open (scale);
+    auto& ui = editor->getMainUI();
+    const auto* ring = dynamic_cast<const RingFrames*> (ui.bigKnob->drawnFrames.get());
+    ASSERT_NE (ring, nullptr);
+
+    const auto first = windowPixels (*editor, "first-paint");
+    EXPECT_FALSE (ui.keepsBackgroundPicture()) << "the first paint draws directly";
+    EXPECT_FALSE (ring->keepsLitPicture());
+
+    idle();
+    EXPECT_TRUE (ui.keepsBackgroundPicture());
+    EXPECT_TRUE (ring->keepsLitPicture());
+
+    const auto kept = windowPixels (*editor, "kept-pictures");
+    EXPECT_LE (shareOfPixelsDiffering (first, kept, 0.12f), 0.005);
+
+    // A second window at that scale takes the first's background.
+    CorvaneLoopAudioProcessorEditor second (rig.processor);
+    second.setScaleFactor (scale);
+    windowPixels (second, "second-window");
+    EXPECT_TRUE (second.getMainUI().keepsBackgroundPicture());
 }
 
 TEST (EditorRepaint, TheRingKnobPaintsTheBackgroundUnderItAndIsOpaque)
