@@ -8,8 +8,14 @@
 # and 2 (a HiDPI host), in one run; the changes the host made of the 240 due
 # show whether painting held it up.
 #
-#   benchmarks/window-cost.sh [BUILD-FOLDER] [SECONDS]    (default: build 8)
+#   benchmarks/window-cost.sh [BUILD-FOLDER] [SECONDS] [PLUGIN.so]    (default: build 8, the build's plug-in)
 #
+# The host comes from the build folder; another build's VST2 plug-in (an
+# earlier version, say) can be measured with it.
+#
+# The host calls effEditIdle 30 times a second, as hosts commonly do
+# (CORVANE_IDLE_INTERVAL_MS sets another interval; the test host's own
+# default is 10 ms, whose idling alone costs several times as much here).
 # Xvfb draws in software like any X server without a GPU; its own CPU time
 # is not counted.
 set -euo pipefail
@@ -17,12 +23,12 @@ set -euo pipefail
 build="${1:-build}"
 seconds="${2:-8}"
 host="$build/tests/hosts/corvane-vst2-host"
-plugin="$(find "$build/plugin" -path '*VST/libCorvaneReverse.so' | head -n 1)"
+plugin="${3:-$(find "$build/plugin" -path '*VST/libCorvaneReverse.so' | head -n 1)}"
 [ -x "$host" ] && [ -f "$plugin" ] || { echo "build the VST2 plug-in and corvane-vst2-host first" >&2; exit 2; }
 
 if [ -z "${DISPLAY:-}" ]; then
     # Once more under a virtual display large enough for the scale-2 window.
-    exec xvfb-run -a -s "-screen 0 2600x1800x24" "$0" "$build" "$seconds"
+    exec xvfb-run -a -s "-screen 0 2600x1800x24" "$0" "$build" "$seconds" "$plugin"
 fi
 
 # Where the plug-in looks for a skin and writes its size: empty folders, so
@@ -41,7 +47,7 @@ measure() { # SCALE: one host, every row in turn; prints "share made expected" p
     done
     commands+="quit"$'\n'
 
-    printf '%s' "$commands" | "$host" editor "$plugin" --scale "$1" 2>/dev/null |
+    printf '%s' "$commands" | "$host" editor "$plugin" --scale "$1" --idle-interval "${CORVANE_IDLE_INTERVAL_MS:-33}" 2>/dev/null |
         awk -v ms="$milliseconds" '/^automated/ { printf "%.1f %d %d\n", 100 * $6 / ms, $2, $4 }'
 }
 

@@ -45,16 +45,26 @@ bool PixelPicture::holds (const PixelGrid& grid, juce::Rectangle<float> area) co
 void PixelPicture::paint (const PixelGrid& grid, juce::Rectangle<float> area, bool opaque,
                           const std::function<void (juce::Graphics&)>& paintArea)
 {
-    release();
     paintedGrid = grid;
     paintedArea = area;
     pixels = grid.isValid() ? grid.pixelsCovering (area) : juce::Rectangle<int>();
 
     if (pixels.isEmpty())
+    {
+        release();
         return;
+    }
 
-    image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(),
-                         ! opaque, juce::SoftwareImageType());
+    // A picture painted again and again (a knob's frame as it turns) keeps
+    // its memory, where fresh memory each time costs more than painting.
+    const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+    const bool reusable = image.isValid() && image.getFormat() == format && image.getReferenceCount() == 1
+        && image.getWidth() == pixels.getWidth() && image.getHeight() == pixels.getHeight();
+
+    if (! reusable)
+        image = juce::Image (format, pixels.getWidth(), pixels.getHeight(), ! opaque, juce::SoftwareImageType());
+    else if (! opaque)
+        image.clear (image.getBounds());
 
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (grid.scale)

@@ -52,24 +52,21 @@ juce::Font EmbeddedFonts::fontOf (juce::Typeface::Ptr typeface, float height)
 }
 
 //==============================================================================
-namespace
-{
-/** JUCE's look-and-feel, but for the default families' typefaces. */
-class EmbeddedFontsLookAndFeel : public juce::LookAndFeel_V4
-{
-public:
-    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
-    {
-        if (auto typeface = EmbeddedFonts::forFont (font))
-            return typeface;
-
-        return juce::LookAndFeel_V4::getTypefaceForFont (font);
-    }
-};
-} // namespace
-
 struct DefaultEmbeddedFonts::Installed
 {
+    /** JUCE's look-and-feel, but for the default families' typefaces. */
+    class EmbeddedFontsLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
+        {
+            if (auto typeface = EmbeddedFonts::forFont (font))
+                return typeface;
+
+            return juce::LookAndFeel_V4::getTypefaceForFont (font);
+        }
+    };
+
     Installed()
     {
         // Only where nobody chose a default of their own.

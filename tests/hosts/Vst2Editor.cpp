@@ -33,7 +33,8 @@ using hostoptions::NumberReading;
 using hostoptions::readInteger;
 using hostoptions::readReal;
 
-constexpr int idleIntervalMs = 10;
+constexpr int defaultIdleIntervalMs = 10;
+int idleIntervalMs = defaultIdleIntervalMs; ///< between effEditIdle calls (--idle-interval)
 constexpr int settleMs = 300; ///< idling between the window showing and "ready"
 constexpr int appearTimeoutMs = 10000; ///< longest wait for the plug-in's window to become viewable
 
@@ -332,7 +333,7 @@ private:
         if (sweep.isActive())
             wait = std::min<long long> (wait, std::chrono::duration_cast<std::chrono::milliseconds> (sweep.nextEvent() - Clock::now()).count());
 
-        const int timeout = static_cast<int> (std::clamp<long long> (wait, 0, idleIntervalMs));
+        const int timeout = static_cast<int> (std::clamp<long long> (wait, 0, (long long) idleIntervalMs));
 
         if (poll (fds, static_cast<nfds_t> (count), timeout) <= 0 || count < 2)
             return;
@@ -570,6 +571,9 @@ int editor (int argc, char** argv)
             loadState = argv[i + 1];
         else if (std::strcmp (argv[i], "--scale") == 0 && i + 1 < argc && (scale = std::strtof (argv[i + 1], nullptr)) > 0.0f)
             continue;
+        else if (long long interval = 0; std::strcmp (argv[i], "--idle-interval") == 0 && i + 1 < argc
+                 && readInteger (argv[i + 1], NumberReading::exact, interval) && interval >= 1 && interval <= 1000)
+            idleIntervalMs = static_cast<int> (interval);
         else
         {
             failure (std::string ("unknown editor option ") + argv[i]);

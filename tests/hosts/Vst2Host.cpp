@@ -10,7 +10,7 @@
 //       --start S [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]...
 //       [--automate FRAME:INDEX:VALUE]... [--load-state CHUNK] [--save-state CHUNK]
 //       [--count-allocations 1|0]
-//   corvane-vst2-host editor PLUGIN.so [--load-state CHUNK] [--scale S]
+//   corvane-vst2-host editor PLUGIN.so [--load-state CHUNK] [--scale S] [--idle-interval MS]
 //   corvane-vst2-host param PLUGIN.so (INDEX=VALUE | INDEX:TEXT)...
 //
 // describe prints key=value lines on stdout. render reads and writes raw
@@ -23,7 +23,7 @@
 // editor opens the plug-in's editor in a top-level X11 window at the top left
 // corner of the screen of $DISPLAY (with --scale, after asking the plug-in to
 // draw at that many screen pixels per point, as HiDPI hosts do), keeps it alive with effEditIdle every
-// 10 ms and answers commands read from stdin, one line each, with one line on
+// 10 ms (or every MS milliseconds) and answers commands read from stdin, one line each, with one line on
 // stdout each:
 //
 //   params           -> revOn=V fade=V mix=V loop=V   (getParameter of 0 to 3, %.9g;
@@ -80,7 +80,7 @@ void printUsage()
                   "                         --bpm X --numerator A --denominator B --start S\n"
                   "                         [--playing 1|0] [--tempo-valid 1|0] [--set-param INDEX:VALUE]... [--automate FRAME:INDEX:VALUE]...\n"
                   "                         [--load-state CHUNK] [--save-state CHUNK] [--count-allocations 1|0]\n"
-                  "       corvane-vst2-host editor PLUGIN.so [--load-state CHUNK]   (commands on stdin)\n"
+                  "       corvane-vst2-host editor PLUGIN.so [--load-state CHUNK] [--scale S] [--idle-interval MS]   (commands on stdin)\n"
                   "       corvane-vst2-host param PLUGIN.so (INDEX=VALUE | INDEX:TEXT)...\n");
 }
 
