@@ -75,6 +75,29 @@ TEST (EnvelopeCurve, RandomLengthsAndFades)
     }
 }
 
+TEST (SettledMix, FullyWetFormHasTheWholeFormulasBits)
+{
+    // Every pair the audio path can mix: a played sample (finite) with any
+    // input, and any input with itself. Read from memory, so that nothing is
+    // worked out while compiling.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> finite { 0.0f, -0.0f, 1.0e-45f, -1.0e-40f, 0.5f, -0.75f, std::numeric_limits<float>::max(),
+                                      -std::numeric_limits<float>::max() };
+    std::vector<float> any (finite);
+    any.insert (any.end(), { inf, -inf, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::signaling_NaN() });
+
+    const SettledMix whole;
+    ASSERT_TRUE (whole.isFullyWet());
+
+    for (const float dry : any)
+    {
+        for (const float wet : finite)
+            EXPECT_TRUE (sameBits (FullyWetMix {}(wet, dry), whole (wet, dry))) << wet << " with " << dry;
+
+        EXPECT_TRUE (sameBits (FullyWetMix {}(dry, dry), whole (dry, dry))) << dry << " with itself";
+    }
+}
+
 TEST (EnvelopeCurve, AppliesItsGainsBackwardsAloneAndMixed)
 {
     // A fade that leaves a long hold at gain 1 between the ramps, and one
