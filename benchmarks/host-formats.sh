@@ -10,10 +10,23 @@
 # (9 by default) in nanoseconds per stereo frame, and the plug-in's time
 # divided by the floor's.
 #
-#   benchmarks/host-formats.sh [BUILD-FOLDER [RUNS]]
+# Where other work makes the times too unsteady, --instructions counts
+# instead, once each, the instructions of the hosts' block loops per frame
+# (hostrender::runBlocks) under valgrind's callgrind, over the first 5 seconds.
+# Valgrind's processor has no AVX-512: it runs the AVX2 build of the sample
+# loops.
+#
+#   benchmarks/host-formats.sh [--instructions] [BUILD-FOLDER [RUNS]]
 #
 # Builds what it needs that is not built yet: the floor is built only here.
 set -euo pipefail
+
+instructions=false
+if [ "${1:-}" = --instructions ]; then
+    instructions=true
+    shift
+    command -v valgrind >/dev/null || { echo "--instructions needs valgrind" >&2; exit 1; }
+fi
 
 build="${1:-build}"
 runs="${2:-9}"
@@ -32,7 +45,9 @@ nice -n 10 cmake --build "$build" --target \
     corvane-juce-host corvane-vst2-host corvane-clap-host >"$scratch/build.log" 2>&1 ||
     { cat "$scratch/build.log" >&2; exit 1; }
 
-frames=$((30 * 48000))
+seconds=30
+"$instructions" && seconds=5 && runs=1
+frames=$((seconds * 48000))
 python3 -c "
 import random, struct, sys
 noise = random.Random(20261213)  # the same input on every run
@@ -51,16 +66,28 @@ host_command() {
     esac
 }
 
-seconds_of() {
-    # shellcheck disable=SC2086 # the command's words
-    CORVANE_HOST_TIMING=1 $1 "${@:2}" | sed -n 's/^processCpuSeconds=//p'
+# What one render costs: the processor seconds of its block loop, or its
+# instructions.
+cost_of() {
+    if "$instructions"; then
+        # shellcheck disable=SC2086 # the command's words
+        valgrind --tool=callgrind --toggle-collect='hostrender::runBlocks*' \
+            --callgrind-out-file="$scratch/callgrind.out" $1 "${@:2}" >/dev/null 2>&1
+        sed -n 's/^totals: *//p' "$scratch/callgrind.out"
+    else
+        # shellcheck disable=SC2086 # the command's words
+        CORVANE_HOST_TIMING=1 $1 "${@:2}" | sed -n 's/^processCpuSeconds=//p'
+    fi
 }
 
 median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-printf '%-6s %6s %10s %10s %10s\n' format block "ours ns" "floor ns" "ours/floor"
+unit="ns"
+scale=1e9
+"$instructions" && unit="instr" && scale=1
+printf '%-6s %6s %10s %10s %10s\n' format block "ours $unit" "floor $unit" "ours/floor"
 for block in 64 512; do
     options=(--in "$scratch/in.f32" --out "$scratch/out.f32" --sample-rate 48000 --block "$block"
              --bpm 120 --numerator 4 --denominator 4 --start 0 --playing 1)
@@ -70,10 +97,10 @@ for block in 64 512; do
         : >"$scratch/ours" && : >"$scratch/floor"
         # Alternately, so that both see the same machine.
         for _ in $(seq "$runs"); do
-            seconds_of "$ours_command" "${options[@]}" >>"$scratch/ours"
-            seconds_of "$floor_command" "${options[@]}" >>"$scratch/floor"
+            cost_of "$ours_command" "${options[@]}" >>"$scratch/ours"
+            cost_of "$floor_command" "${options[@]}" >>"$scratch/floor"
         done
-        awk -v f="$format" -v b="$block" -v n="$frames" -v o="$(median <"$scratch/ours")" -v l="$(median <"$scratch/floor")" \
-            'BEGIN { printf "%-6s %6d %10.2f %10.2f %10.2f\n", f, b, o * 1e9 / n, l * 1e9 / n, o / l }'
+        awk -v f="$format" -v b="$block" -v n="$frames" -v s="$scale" -v o="$(median <"$scratch/ours")" -v l="$(median <"$scratch/floor")" \
+            'BEGIN { printf "%-6s %6d %10.2f %10.2f %10.2f\n", f, b, o * s / n, l * s / n, o / l }'
     done
 done

@@ -62,6 +62,7 @@ private:
     its own, as a host's audio thread, then prints audioThreadAllocations=N and
     audioThreadFrees=N for what that thread counted (the body switches the
     counting on and off around what it counts). Timed by a ProcessingTimer
-    when it runs on this thread. */
+    when it runs on this thread. Every host's render loop runs in here, where
+    benchmarks/host-formats.sh counts its instructions. */
 void runBlocks (bool countAllocations, const std::function<void()>& blocks);
 } // namespace hostrender

@@ -219,9 +219,7 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
     }
     else
     {
-        const hostrender::ProcessingTimer timer;
-        processAll();
-        timer.print();
+        hostrender::runBlocks (false, processAll);
     }
 
     // Saved after playing, as a host saves a project.
