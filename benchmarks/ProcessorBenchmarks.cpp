@@ -307,22 +307,22 @@ void steadyPathAgainstACopy (benchmark::State& state)
 }
 } // namespace
 
-// The enveloping around a completion of a 20-second segment with the
-// shortest fade: 64 samples moved from the start of the segment, where the
-// fade-in's pieces are a sample or two long, and 64 played from its end.
+// The enveloping at both ends of a 20-second segment with the shortest fade:
+// 64 samples played from its start, where the fade-in's pieces are a sample
+// or two long, and 64 from its end.
 void envelopeEndsOfASegment (benchmark::State& state)
 {
     EnvelopeCurve curve;
     const int length = (int) rate * 20;
     curve.build (length, 0.005f);
-    std::vector<float> source ((size_t) length, 0.5f), moved (64), played (64, 0.25f);
+    std::vector<float> source ((size_t) length, 0.5f), first (64, 0.25f), last (64, 0.25f);
 
     for (auto _ : state)
     {
-        curve.applyForwards (source.data(), moved.data(), 0, 64);
-        curve.applyBackwardsMixed (source.data() + length - 64, played.data() + 63, length - 64, 64, SettledMix {});
-        benchmark::DoNotOptimize (moved.data());
-        benchmark::DoNotOptimize (played.data());
+        curve.applyBackwardsMixed (source.data(), first.data() + 63, 0, 64, SettledMix {});
+        curve.applyBackwardsMixed (source.data() + length - 64, last.data() + 63, length - 64, 64, SettledMix {});
+        benchmark::DoNotOptimize (first.data());
+        benchmark::DoNotOptimize (last.data());
     }
 
     state.counters["pieces"] = curve.getNumPieces();

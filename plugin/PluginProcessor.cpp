@@ -38,19 +38,7 @@ CorvaneLoopAudioProcessor::CorvaneLoopAudioProcessor()
 {
     pluginState.pluginFolderName = "Reverse";
 
-    pluginState.addAudioParameter (new ostrel::OnOffParameter (REVERSE, "Reverse", 1.0f, 0.0f, 1.0f, 0.0f));
-
-    // The declared default 0 lies below the minimum: Fade starts at 0.01.
-    pluginState.addAudioParameter (new ostrel::PercentParameter (FADE, "Fade", 0.0f, 0.01f, 1.0f, 0.0f));
-    pluginState.getParameter (FADE)->showOptionsMenu = false;
-
-    pluginState.addAudioParameter (new ostrel::MixParameter (MIX, "Dry/Wet", 1.0f, 0.0f, 1.0f, 0.01f));
-    pluginState.getParameter (MIX)->showOptionsMenu = false;
-
-    pluginState.addAudioParameter (new ostrel::ExoAudioParameter (LOOP, "Loop", 1.0f, 0.0f, 5.0f, 1.0f));
-    auto* loop = pluginState.getParameter (LOOP);
-    loop->choices = loopChoiceNames();
-    loop->hasChoices = true;
+    addProcessorParameters (pluginState);
 
     // Each callback runs once now with the default, leaving the plug-in on,
     // fully wet, with quarter-bar segments and the shortest fade.

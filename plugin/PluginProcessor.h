@@ -5,14 +5,9 @@
 #include <array>
 
 #include "ostrel/state/ExoAudioProcessor.h"
+#include "ProcessorParameters.h"
 #include "effect/LinearSmoother.h"
 #include "effect/ReverseEffect.h"
-
-// Parameter IDs, shared by the processor and the editor.
-inline constexpr const char* REVERSE = "revOn";
-inline constexpr const char* FADE = "fade";
-inline constexpr const char* MIX = "mix";
-inline constexpr const char* LOOP = "loop";
 
 /** The plug-in's processor: while the host's transport plays it reverses the
     input in segments of loopBars bars and mixes the result with the input.

@@ -48,9 +48,6 @@ public:
     /** The gain at one index of the segment. */
     float gainAt (int index) const noexcept;
 
-    /** destination[i] = source[i] * gainAt (first + i), for i in 0..count-1. */
-    void applyForwards (const float* source, float* destination, int first, int count) const noexcept;
-
     /** destination[-i] = source[i] * gainAt (first + i), for i in 0..count-1:
         the samples of first..first+count-1 written backwards, ending at
         destination[0] for index first. */
@@ -59,7 +56,9 @@ public:
     /** The same as applyBackwards, but each enveloped sample goes through the
         mix with the dry sample already at its place in destination, which it
         then replaces: destination[-i] = mix (source[i] * gainAt (first + i),
-        destination[-i]). */
+        destination[-i]). The source samples must be finite (as captured
+        samples are): where the gain is 1 the product is not formed, and
+        the sample goes into the mix as it is. */
     void applyBackwardsMixed (const float* source, float* destination, int first, int count, SettledMix mix) const noexcept;
 
     struct Piece
@@ -100,6 +99,9 @@ private:
 
     std::array<Piece, maxPieces> pieces {};
     int numPieces = 0;
+
+    /** The piece pieceIndexFor last searched for, which it looks at first. */
+    mutable int lastPiece = 0;
     int length = 0;
 
     // The build in progress: what it is for, and where the running sum has got to.

@@ -31,30 +31,36 @@ CORVANE_VECTOR_CLONES void capture (const float* __restrict source, float* __res
         destination[t] = capturedValue (source[t]);
 }
 
-// destination[t] = source[count - 1 - t].
-CORVANE_VECTOR_CLONES void copyBackwards (const float* __restrict source, float* __restrict destination, int count) noexcept
-{
-    for (int t = 0; t < count; ++t)
-        destination[t] = source[count - 1 - t];
-}
-
-// The same, mixed with the dry samples that destination holds.
-CORVANE_VECTOR_CLONES void mixBackwards (const float* __restrict source, float* __restrict destination, int count, SettledMix mix) noexcept
-{
-    for (int t = 0; t < count; ++t)
-        destination[t] = mix (source[count - 1 - t], destination[t]);
-}
-
-CORVANE_VECTOR_CLONES void mixConstant (float value, float* __restrict destination, int count, SettledMix mix) noexcept
+// The loops that mix a held sample, or the input with itself, into a block:
+// in their fully wet form when the mix is (see FullyWetMix).
+template <typename Mix>
+forcedinline void mixConstantLoop (float value, float* __restrict destination, int count, Mix mix) noexcept
 {
     for (int t = 0; t < count; ++t)
         destination[t] = mix (value, destination[t]);
 }
 
-CORVANE_VECTOR_CLONES void mixWithItself (float* __restrict samples, int count, SettledMix mix) noexcept
+CORVANE_VECTOR_CLONES void mixConstant (float value, float* __restrict destination, int count, SettledMix mix) noexcept
+{
+    if (mix.isFullyWet())
+        mixConstantLoop (value, destination, count, FullyWetMix {});
+    else
+        mixConstantLoop (value, destination, count, mix);
+}
+
+template <typename Mix>
+forcedinline void mixWithItselfLoop (float* __restrict samples, int count, Mix mix) noexcept
 {
     for (int t = 0; t < count; ++t)
         samples[t] = mix (samples[t], samples[t]);
+}
+
+CORVANE_VECTOR_CLONES void mixWithItself (float* __restrict samples, int count, SettledMix mix) noexcept
+{
+    if (mix.isFullyWet())
+        mixWithItselfLoop (samples, count, FullyWetMix {});
+    else
+        mixWithItselfLoop (samples, count, mix);
 }
 
 // Where the input passes through: the input itself, or, when mixing (always
@@ -340,19 +346,18 @@ void ReverseEffect::moveBeforeCapture (int endIndex) noexcept
         return;
 
     for (int channel = 0; channel < 2; ++channel)
-        playing().applyForwards (captureBuffer.getReadPointer (channel) + movedUpTo,
-                                 reversedBuffer.getWritePointer (channel) + movedUpTo,
-                                 movedUpTo, end - movedUpTo);
+    {
+        const float* captured = captureBuffer.getReadPointer (channel);
+        std::copy (captured + movedUpTo, captured + end, reversedBuffer.getWritePointer (channel) + movedUpTo);
+    }
 
     movedUpTo = end;
 }
 
 float ReverseEffect::getPlayedSample (int channel, int index) const noexcept
 {
-    if (index < movedUpTo)
-        return reversedBuffer.getReadPointer (channel)[index];
-
-    return captureBuffer.getReadPointer (channel)[index] * playing().gainAt (index);
+    const auto& holder = index < movedUpTo ? reversedBuffer : captureBuffer;
+    return holder.getReadPointer (channel)[index] * playing().gainAt (index);
 }
 
 void ReverseEffect::playBackwards (float* destination, int channel, int lowestIndex, int count, const SettledMix* mix) const noexcept
@@ -362,21 +367,18 @@ void ReverseEffect::playBackwards (float* destination, int channel, int lowestIn
     const int top = lowestIndex + count;
     const int split = juce::jlimit (lowestIndex, top, movedUpTo);
 
-    if (split < top)
-    {
-        const float* source = captureBuffer.getReadPointer (channel) + split;
+    const auto play = [&] (const juce::AudioBuffer<float>& holder, int first, int n, float* last) {
+        const float* source = holder.getReadPointer (channel) + first;
 
         if (mix != nullptr)
-            playing().applyBackwardsMixed (source, destination + (top - 1 - split), split, top - split, *mix);
+            playing().applyBackwardsMixed (source, last, first, n, *mix);
         else
-            playing().applyBackwards (source, destination + (top - 1 - split), split, top - split);
-    }
+            playing().applyBackwards (source, last, first, n);
+    };
 
-    const float* moved = reversedBuffer.getReadPointer (channel) + lowestIndex;
-    float* rest = destination + (top - split);
+    if (split < top)
+        play (captureBuffer, split, top - split, destination + (top - 1 - split));
 
-    if (mix != nullptr)
-        mixBackwards (moved, rest, split - lowestIndex, *mix);
-    else
-        copyBackwards (moved, rest, split - lowestIndex);
+    if (lowestIndex < split)
+        play (reversedBuffer, lowestIndex, split - lowestIndex, destination + (count - 1));
 }

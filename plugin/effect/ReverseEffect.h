@@ -15,15 +15,15 @@
     while the next one is captured.
 
     Nothing is copied when a segment completes. The segment stays in
-    captureBuffer, and each sample is enveloped when it is played, or, if the
-    next capture reaches it before it is played, just before it is
-    overwritten: then its enveloped value moves to the same index of
-    reversedBuffer. The envelope itself (see EnvelopeCurve) is worked out a
-    few pieces per block while the segment is captured, for the length and
-    fade in force; when they are still the same at the completion, nothing is
-    left to do there. So the cost of a segment is spread evenly over its
-    samples, and every sample comes out exactly as if the whole enveloped
-    copy had been made at the completion.
+    captureBuffer and each sample is enveloped as it is played; a sample that
+    the next capture reaches before it is played is first copied, as it was
+    captured, to the same index of reversedBuffer, and played from there. The
+    envelope itself (see EnvelopeCurve) is worked out a few pieces per block
+    while the segment is captured, for the length and fade in force; when
+    they are still the same at the completion, nothing is left to do there.
+    So the cost of a segment is spread evenly over its samples, and every
+    sample comes out exactly as if the whole enveloped copy had been made at
+    the completion.
 
     The owner writes positionInfo and segmentLength before every block and
     fade whenever the Fade setting changes; they have no setters.
@@ -93,8 +93,8 @@ public:
         were not yet moved to reversedBuffer. */
     juce::AudioBuffer<float> captureBuffer;
 
-    /** Enveloped samples of the playing segment, at their own indices, for
-        the indices below movedUpTo. */
+    /** Samples of the playing segment as they were captured, at their own
+        indices, for the indices below movedUpTo. */
     juce::AudioBuffer<float> reversedBuffer;
 
     /** The envelopes of the playing segment and of the one being captured;
@@ -103,7 +103,7 @@ public:
     int playingEnvelope = 0;
 
     /** Indices of the playing segment below this that playback still needed
-        have been moved to reversedBuffer; from there up, the ones playback
+        have been copied to reversedBuffer; from there up, the ones playback
         still needs are still in captureBuffer. */
     int movedUpTo = 0;
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -74,31 +75,89 @@ TEST (EnvelopeCurve, RandomLengthsAndFades)
     }
 }
 
-TEST (EnvelopeCurve, AppliesItsGainsForwardsAndBackwards)
+TEST (SettledMix, FullyWetFormHasTheWholeFormulasBits)
 {
-    const int length = 48000;
-    const float fade = 0.37f;
-    EnvelopeCurve curve;
-    curve.build (length, fade);
-    const auto gains = referenceGains (length, fade);
+    // Every pair the audio path can mix: a played sample (finite) with any
+    // input, and any input with itself. Read from memory, so that nothing is
+    // worked out while compiling.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> finite { 0.0f, -0.0f, 1.0e-45f, -1.0e-40f, 0.5f, -0.75f, std::numeric_limits<float>::max(),
+                                      -std::numeric_limits<float>::max() };
+    std::vector<float> any (finite);
+    any.insert (any.end(), { inf, -inf, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::signaling_NaN() });
 
-    std::vector<float> source ((size_t) length);
-    juce::Random random (3);
+    const SettledMix whole;
+    ASSERT_TRUE (whole.isFullyWet());
 
-    for (auto& s : source)
-        s = random.nextFloat() * 2.0f - 1.0f;
-
-    for (const auto& [first, count] : { std::pair { 0, length }, { 0, 1 }, { 17, 9000 }, { length - 5, 5 }, { 23999, 2 } })
+    for (const float dry : any)
     {
-        std::vector<float> forwards ((size_t) count), backwards ((size_t) count);
-        curve.applyForwards (source.data() + first, forwards.data(), first, count);
-        curve.applyBackwards (source.data() + first, backwards.data() + count - 1, first, count);
+        for (const float wet : finite)
+            EXPECT_TRUE (sameBits (FullyWetMix {}(wet, dry), whole (wet, dry))) << wet << " with " << dry;
 
-        for (int i = 0; i < count; ++i)
+        EXPECT_TRUE (sameBits (FullyWetMix {}(dry, dry), whole (dry, dry))) << dry << " with itself";
+    }
+}
+
+TEST (EnvelopeCurve, AppliesItsGainsBackwardsAloneAndMixed)
+{
+    // A fade that leaves a long hold at gain 1 between the ramps, and one
+    // that has none.
+    for (const float fade : { 0.37f, 0.5f })
+    {
+        const int length = 48000;
+        EnvelopeCurve curve;
+        curve.build (length, fade);
+        const auto gains = referenceGains (length, fade);
+
+        std::vector<float> source ((size_t) length), dry ((size_t) length);
+        juce::Random random (3);
+
+        for (auto& s : source)
+            s = random.nextFloat() * 2.0f - 1.0f;
+
+        // The dry side of the mix may be anything a host hands in.
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        const float specials[] = { -0.0f, 0.0f, 1.0e-40f, -1.0e-40f, inf, -inf, std::numeric_limits<float>::quiet_NaN() };
+
+        for (size_t i = 0; i < dry.size(); ++i)
+            dry[i] = i % 97 < std::size (specials) ? specials[i % 97] : random.nextFloat() * 2.0f - 1.0f;
+
+        // Captured samples of -0 and of 0 at gain 1, against a dry sample of each sign.
+        source[30000] = -0.0f;
+        source[30001] = 0.0f;
+        dry[30000] = dry[30001] = -0.5f;
+        source[30002] = source[30003] = -0.0f;
+        dry[30002] = -0.0f;
+        dry[30003] = 0.5f;
+
+        for (const auto& [first, count] : { std::pair { 0, length }, { 0, 1 }, { 17, 9000 }, { length - 5, 5 }, { 23999, 2 }, { 29000, 2000 } })
         {
-            const float expected = source[(size_t) (first + i)] * gains[(size_t) (first + i)];
-            ASSERT_TRUE (sameBits (forwards[(size_t) i], expected)) << first << " + " << i;
-            ASSERT_TRUE (sameBits (backwards[(size_t) (count - 1 - i)], expected)) << first << " + " << i;
+            std::vector<float> backwards ((size_t) count);
+            curve.applyBackwards (source.data() + first, backwards.data() + count - 1, first, count);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float expected = source[(size_t) (first + i)] * gains[(size_t) (first + i)];
+                ASSERT_TRUE (sameBits (backwards[(size_t) (count - 1 - i)], expected)) << first << " + " << i;
+            }
+
+            for (const auto mix : { SettledMix {}, SettledMix { 0.3f, 1.0f }, SettledMix { 1.0f, 0.0f }, SettledMix { 0.7f, 0.25f } })
+            {
+                std::vector<float> mixed ((size_t) count);
+
+                for (int i = 0; i < count; ++i)
+                    mixed[(size_t) (count - 1 - i)] = dry[(size_t) (first + i)];
+
+                curve.applyBackwardsMixed (source.data() + first, mixed.data() + count - 1, first, count, mix);
+
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto j = (size_t) (first + i);
+                    const float expected = mix (source[j] * gains[j], dry[j]);
+                    ASSERT_TRUE (sameBits (mixed[(size_t) (count - 1 - i)], expected))
+                        << "fade " << fade << ", mix " << mix.mix << ", on " << mix.on << ": " << first << " + " << i;
+                }
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace hostrender
@@ -103,19 +104,38 @@ void interleave (const float* left, const float* right, int count, std::vector<f
     }
 }
 
-void printProcessingTime (std::chrono::steady_clock::duration taken)
+namespace
 {
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+} // namespace
+
+ProcessingTimer::ProcessingTimer()
+    : start (std::chrono::steady_clock::now()),
+      cpuStart (threadCpuSeconds())
+{
+}
+
+void ProcessingTimer::print() const
+{
+    const double cpuSeconds = threadCpuSeconds() - cpuStart;
+    const auto taken = std::chrono::steady_clock::now() - start;
+
     if (const char* timing = std::getenv ("CORVANE_HOST_TIMING"); timing != nullptr && std::strcmp (timing, "1") == 0)
-        std::printf ("processSeconds=%.6f\n", std::chrono::duration<double> (taken).count());
+        std::printf ("processSeconds=%.6f\nprocessCpuSeconds=%.6f\n", std::chrono::duration<double> (taken).count(), cpuSeconds);
 }
 
 void runBlocks (bool countAllocations, const std::function<void()>& blocks)
 {
     if (! countAllocations)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const ProcessingTimer timer;
         blocks();
-        printProcessingTime (std::chrono::steady_clock::now() - start);
+        timer.print();
         return;
     }
 

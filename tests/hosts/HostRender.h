@@ -42,14 +42,27 @@ void deinterleave (const std::vector<float>& interleaved, long long first, int c
 /** Two channels written back into interleaved stereo from frame `first` on. */
 void interleave (const float* left, const float* right, int count, std::vector<float>& interleaved, long long first);
 
-/** With CORVANE_HOST_TIMING=1 in the environment, prints processSeconds=S:
-    how long the blocks took (for benchmarks/host-formats.sh). */
-void printProcessingTime (std::chrono::steady_clock::duration taken);
+/** Times the blocks, from its construction to print(), for
+    benchmarks/host-formats.sh. With CORVANE_HOST_TIMING=1 in the environment
+    print() prints processSeconds=S, how long they took, and
+    processCpuSeconds=S, the processor time this thread spent on them, which
+    the other work of a busy machine does not lengthen. */
+class ProcessingTimer
+{
+public:
+    ProcessingTimer();
+    void print() const;
+
+private:
+    std::chrono::steady_clock::time_point start;
+    double cpuStart;
+};
 
 /** Runs the blocks: on this thread, or with `countAllocations` on a thread of
     its own, as a host's audio thread, then prints audioThreadAllocations=N and
     audioThreadFrees=N for what that thread counted (the body switches the
-    counting on and off around what it counts). Timed as printProcessingTime
-    says when it runs on this thread. */
+    counting on and off around what it counts). Timed by a ProcessingTimer
+    when it runs on this thread. Every host's render loop runs in here, where
+    benchmarks/host-formats.sh counts its instructions. */
 void runBlocks (bool countAllocations, const std::function<void()>& blocks);
 } // namespace hostrender

@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <limits>
 #include <string>
 #include <thread>
@@ -220,9 +219,7 @@ int render (Format format, const juce::String& pluginArg, RenderOptions o)
     }
     else
     {
-        const auto start = std::chrono::steady_clock::now();
-        processAll();
-        hostrender::printProcessingTime (std::chrono::steady_clock::now() - start);
+        hostrender::runBlocks (false, processAll);
     }
 
     // Saved after playing, as a host saves a project.
