@@ -165,7 +165,7 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
     // The effect still captures, so that switching on again plays in step.
     if (onOffSmoother.countdown == 0 && settled.on == 0.0f)
     {
-        reverse.process (left, right, wetLeft.data(), wetRight.data(), numSamples);
+        reverse.captureOnly (left, right, numSamples);
         mixSmoother.skip (numSamples); // a Dry/Wet ramp runs on unheard
         return;
     }

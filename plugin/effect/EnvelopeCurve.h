@@ -75,9 +75,6 @@ public:
 
     int getNumPieces() const noexcept { return numPieces; }
 
-private:
-    int pieceIndexFor (int index) const noexcept;
-
     /** Calls visit (done, n, k0, piece) for each stretch of first..first+count-1
         that lies in one piece: n indices from first + done on, the first of
         them k0 indices into the piece. */
@@ -94,6 +91,9 @@ private:
             done += n;
         }
     }
+
+private:
+    int pieceIndexFor (int index) const noexcept;
 
     void add (int start, float base, float delta) noexcept;
 

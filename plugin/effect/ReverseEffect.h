@@ -8,6 +8,7 @@
 
 #include "ostrel/audio/AudioComponent.h"
 #include "EnvelopeCurve.h"
+#include "RunLoops.h"
 #include "SettledMix.h"
 
 /** Captures the stereo input in segments that follow the host's timeline and,
@@ -52,6 +53,10 @@ public:
         bit (where two NaNs meet in the mix, either payload may come out),
         in one pass over the block. */
     void process (float* left, float* right, int numSamples, SettledMix mix);
+
+    /** Moves on exactly as process would, capturing the input, and leaves
+        the block as it is: for while the effect's output is not heard. */
+    void captureOnly (const float* left, const float* right, int numSamples);
 
     /** Sizes both buffers for maxSeconds at the given rate, silences them and
         restarts the segment. The block size is not used. */
@@ -111,11 +116,10 @@ private:
     const EnvelopeCurve& playing() const noexcept { return envelopes[(size_t) playingEnvelope]; }
     void preparePendingEnvelope (int length, int numSamples) noexcept;
     static void warmUp (const EnvelopeCurve& curve) noexcept;
-    void processBlock (const float* in[2], float* out[2], int numSamples, const SettledMix* mix);
-    void processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length, const SettledMix* mix);
-    void processRun (const float* in[2], float* out[2], int offset, int numSamples, const SettledMix* mix);
+    void processBlock (float* const block[2], int numSamples, const runloops::Output& output);
+    void processSample (float* const block[2], int offset, bool atBoundary, int length, const runloops::Output& output);
+    void processRun (float* const block[2], int offset, int numSamples, const runloops::Output& output);
     void startPlaying (int length);
     void moveBeforeCapture (int endIndex) noexcept;
-    void playBackwards (float* destination, int channel, int lowestIndex, int count, const SettledMix* mix) const noexcept;
     void forgetPlayedSegment() noexcept;
 };
