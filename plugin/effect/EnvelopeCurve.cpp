@@ -149,7 +149,7 @@ void EnvelopeCurve::continueBuilding (int maxSteps) noexcept
     }
 }
 
-int EnvelopeCurve::pieceIndexFor (int index) const noexcept
+int EnvelopeCurve::findPieceIndex (int index) const noexcept
 {
     // Playback starts at the last index and the capture at the first, right
     // at a completion, when the pieces may not be in the cache yet: those two
@@ -159,10 +159,6 @@ int EnvelopeCurve::pieceIndexFor (int index) const noexcept
 
     if (index >= pieces[(size_t) numPieces - 1].start)
         return numPieces - 1;
-
-    // Block after block playback reads on in the same piece, mostly the hold.
-    if (lastPiece + 1 < numPieces && pieces[(size_t) lastPiece].start <= index && index < pieces[(size_t) lastPiece + 1].start)
-        return lastPiece;
 
     const auto* begin = pieces.data();
     const auto* end = begin + numPieces;

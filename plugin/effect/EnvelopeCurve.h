@@ -75,6 +75,17 @@ public:
 
     int getNumPieces() const noexcept { return numPieces; }
 
+    /** The piece that holds all of first..first+count-1 (count >= 1), or
+        nullptr where they lie in more than one. */
+    const Piece* pieceHolding (int first, int count) const noexcept
+    {
+        if (numPieces == 0)
+            return nullptr;
+
+        const int p = pieceIndexFor (first);
+        return p + 1 < numPieces && pieces[(size_t) p + 1].start < first + count ? nullptr : &pieces[(size_t) p];
+    }
+
     /** Calls visit (done, n, k0, piece) for each stretch of first..first+count-1
         that lies in one piece: n indices from first + done on, the first of
         them k0 indices into the piece. */
@@ -93,14 +104,23 @@ public:
     }
 
 private:
-    int pieceIndexFor (int index) const noexcept;
+    int pieceIndexFor (int index) const noexcept
+    {
+        // Block after block playback reads on in the same piece, mostly the hold.
+        if (lastPiece + 1 < numPieces && pieces[(size_t) lastPiece].start <= index && index < pieces[(size_t) lastPiece + 1].start)
+            return lastPiece;
+
+        return findPieceIndex (index);
+    }
+
+    int findPieceIndex (int index) const noexcept;
 
     void add (int start, float base, float delta) noexcept;
 
     std::array<Piece, maxPieces> pieces {};
     int numPieces = 0;
 
-    /** The piece pieceIndexFor last searched for, which it looks at first. */
+    /** The piece findPieceIndex last searched for, which pieceIndexFor looks at first. */
     mutable int lastPiece = 0;
     int length = 0;
 

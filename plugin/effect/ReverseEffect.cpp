@@ -15,6 +15,19 @@ int64_t positionAt (int64_t start, int offset) noexcept
     return static_cast<int64_t> (static_cast<uint64_t> (start) + static_cast<uint64_t> (offset));
 }
 
+// How many samples from a host position on are not a segment boundary of
+// the timeline (position % length <= 0, which is every sample at positions
+// of 0 and below), and not past the end of the 64-bit range.
+int64_t untilBoundary (int64_t position, int length) noexcept
+{
+    if (position <= 0)
+        return 0;
+
+    const auto remainder = static_cast<int> (position % length);
+    const uint64_t untilWrap = uint64_t { std::numeric_limits<int64_t>::max() } - static_cast<uint64_t> (position) + 1;
+    return remainder == 0 ? 0 : static_cast<int64_t> (std::min (uint64_t (length - remainder), untilWrap));
+}
+
 // Sizes a buffer and writes silence into every sample, even one that is
 // silent already: a fresh allocation may not be mapped yet, and then the
 // audio thread would take a page fault every thousand samples of the first
@@ -125,38 +138,89 @@ void ReverseEffect::processBlock (float* const block[2], int numSamples, const r
     }
 
     preparePendingEnvelope (length, numSamples);
+    wasPlaying = true;
+
+    if (playOn (block, numSamples, start, length, output))
+        return;
+
+    boundaryAhead.length = 0;
 
     // The block goes in runs between the samples that need a decision: a
-    // segment boundary of the timeline (position % length <= 0, which is
-    // every sample at positions of 0 and below) and the sample that completes
-    // the segment. Those are processed one at a time.
+    // segment boundary and the sample that completes the segment. Those are
+    // processed one at a time.
     for (int i = 0; i < numSamples;)
     {
-        const int64_t position = positionAt (start, i);
-        int64_t untilBoundary = 0;
-
-        if (position > 0)
-        {
-            const auto remainder = static_cast<int> (position % length);
-            const uint64_t untilWrap = uint64_t { std::numeric_limits<int64_t>::max() } - static_cast<uint64_t> (position) + 1;
-            untilBoundary = remainder == 0 ? 0 : static_cast<int64_t> (std::min (uint64_t (length - remainder), untilWrap));
-        }
-
+        const int64_t boundaryIn = untilBoundary (positionAt (start, i), length);
         const int untilCompletion = length - 1 - writeIndex;
 
-        if (untilBoundary == 0 || untilCompletion <= 0)
+        if (boundaryIn == 0 || untilCompletion <= 0)
         {
-            processSample (block, i, untilBoundary == 0, length, output);
+            processSample (block, i, boundaryIn == 0, length, output);
             ++i;
             continue;
         }
 
-        const int run = static_cast<int> (std::min ({ untilBoundary, int64_t { untilCompletion }, int64_t { numSamples - i } }));
+        const int run = static_cast<int> (std::min ({ boundaryIn, int64_t { untilCompletion }, int64_t { numSamples - i } }));
         processRun (block, i, run, output);
         i += run;
     }
+}
 
-    wasPlaying = true;
+bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept
+{
+    // Nearly every block is one run that plays one piece of the envelope
+    // from one buffer: this is that block, done with as little bookkeeping
+    // as it needs, exactly as the runs would do it. Anything else is left
+    // to them, with nothing changed here.
+    if (! reversedReady || output.kind == runloops::Output::Kind::none || numSamples < 1)
+        return false;
+
+    if (boundaryAhead.position != start || boundaryAhead.length != length)
+        boundaryAhead = { start, length, untilBoundary (start, length) };
+
+    const int top = readIndex;
+    const int lowest = top - numSamples;
+    const int capturedEnd = writeIndex + numSamples;
+
+    if (boundaryAhead.distance < numSamples || capturedEnd >= length || lowest < 0)
+        return false;
+
+    // What the capture overwrites and playback still needs moves out in the
+    // same pass (in the first half of a segment, where the run plays from
+    // above what it captures), or there is nothing to move.
+    const int end = moveEnd (capturedEnd);
+    const bool move = end > movedUpTo;
+
+    if (move && ! (movedUpTo == writeIndex && end == capturedEnd && lowest >= capturedEnd))
+        return false;
+
+    const bool fromMoved = top <= movedUpTo;
+
+    if (! fromMoved && lowest < (move ? capturedEnd : movedUpTo))
+        return false;
+
+    const auto* piece = playing().pieceHolding (lowest, numSamples);
+
+    if (piece == nullptr)
+        return false;
+
+    const auto& source = fromMoved ? reversedBuffer : captureBuffer;
+    const float* const played[2] = { source.getReadPointer (0) + top - 1, source.getReadPointer (1) + top - 1 };
+    runloops::Run run { { block[0], block[1] }, { captureBuffer.getWritePointer (0) + writeIndex, captureBuffer.getWritePointer (1) + writeIndex } };
+
+    if (move)
+    {
+        run.moved[0] = reversedBuffer.getWritePointer (0) + writeIndex;
+        run.moved[1] = reversedBuffer.getWritePointer (1) + writeIndex;
+        movedUpTo = capturedEnd;
+    }
+
+    runloops::captureAndPlay (run, numSamples, played, piece->base, piece->delta, top - 1 - piece->start, output);
+    readIndex = lowest;
+    writeIndex = capturedEnd;
+    boundaryAhead.position = positionAt (start, numSamples);
+    boundaryAhead.distance -= numSamples;
+    return true;
 }
 
 void ReverseEffect::preparePendingEnvelope (int length, int numSamples) noexcept
@@ -231,22 +295,21 @@ void ReverseEffect::processRun (float* const block[2], int offset, int numSample
 {
     // No boundary and no completion in here, so the capture runs on from
     // writeIndex and playback runs down from readIndex, holding at 0. What
-    // the capture overwrites of the playing segment has moved out first, so
+    // the capture overwrites of the playing segment moves out first, so
     // nothing that is played lies where the run captures.
-    moveBeforeCapture (writeIndex + numSamples);
+    const int capturedEnd = writeIndex + numSamples;
+    const runloops::Run run { { block[0] + offset, block[1] + offset },
+                              { captureBuffer.getWritePointer (0) + writeIndex, captureBuffer.getWritePointer (1) + writeIndex } };
 
-    const auto runFrom = [&] (int t) {
-        return runloops::Run { { block[0] + offset + t, block[1] + offset + t },
-                               { captureBuffer.getWritePointer (0) + writeIndex + t, captureBuffer.getWritePointer (1) + writeIndex + t } };
-    };
+    moveBeforeCapture (capturedEnd);
 
     if (! reversedReady || output.kind == runloops::Output::Kind::none)
     {
         if (reversedReady)
             readIndex -= juce::jmin (numSamples, readIndex);
 
-        runloops::captureAndPass (runFrom (0), numSamples, output);
-        writeIndex += numSamples;
+        runloops::captureAndPass (run, numSamples, output);
+        writeIndex = capturedEnd;
         return;
     }
 
@@ -256,27 +319,32 @@ void ReverseEffect::processRun (float* const block[2], int offset, int numSample
     const int fromSegment = juce::jmin (numSamples, top);
     readIndex -= fromSegment;
     const int split = juce::jlimit (readIndex, top, movedUpTo);
-    const auto& envelope = playing();
 
     if (split < top)
-    {
-        const float* const captured[2] = { captureBuffer.getReadPointer (0), captureBuffer.getReadPointer (1) };
-        runloops::captureAndPlay (runFrom (0), top - split, captured, split, envelope, output);
-    }
+        play (run, captureBuffer, split, top - split, output);
 
     if (readIndex < split)
-    {
-        const float* const moved[2] = { reversedBuffer.getReadPointer (0), reversedBuffer.getReadPointer (1) };
-        runloops::captureAndPlay (runFrom (top - split), split - readIndex, moved, readIndex, envelope, output);
-    }
+        play (run.from (top - split), reversedBuffer, readIndex, split - readIndex, output);
 
     if (fromSegment < numSamples)
     {
         const float held[2] = { getPlayedSample (0, 0), getPlayedSample (1, 0) };
-        runloops::captureAndHold (runFrom (fromSegment), numSamples - fromSegment, held, output);
+        runloops::captureAndHold (run.from (fromSegment), numSamples - fromSegment, held, output);
     }
 
-    writeIndex += numSamples;
+    writeIndex = capturedEnd;
+}
+
+void ReverseEffect::play (const runloops::Run& run, const juce::AudioBuffer<float>& source, int lowest, int count,
+                          const runloops::Output& output) const noexcept
+{
+    // Sample t of the run plays index lowest + count - 1 - t: piece by
+    // piece of the envelope, the highest first.
+    playing().forEachPiece (lowest, count, [&] (int done, int n, int k0, const EnvelopeCurve::Piece& piece) {
+        const int highest = lowest + done + n - 1;
+        const float* const top[2] = { source.getReadPointer (0) + highest, source.getReadPointer (1) + highest };
+        runloops::captureAndPlay (run.from (count - done - n), n, top, piece.base, piece.delta, k0 + n - 1, output);
+    });
 }
 
 void ReverseEffect::startPlaying (int length)
@@ -302,13 +370,18 @@ void ReverseEffect::forgetPlayedSegment() noexcept
     movedUpTo = 1;
 }
 
+int ReverseEffect::moveEnd (int endIndex) const noexcept
+{
+    // Of the playing segment's samples below endIndex, playback still needs
+    // the ones below readIndex, and index 0, where it ends up holding.
+    return std::min ({ endIndex, playing().getLength(), juce::jmax (readIndex, 1) });
+}
+
 void ReverseEffect::moveBeforeCapture (int endIndex) noexcept
 {
-    // The capture is about to overwrite indices up to endIndex. Of the
-    // playing segment's samples there, those that playback still needs (the
-    // ones below readIndex, and index 0, where playback ends up holding)
-    // move out first.
-    const int end = std::min ({ endIndex, playing().getLength(), juce::jmax (readIndex, 1) });
+    // The capture is about to overwrite indices up to endIndex: what
+    // playback still needs there moves out first.
+    const int end = moveEnd (endIndex);
 
     if (movedUpTo >= end)
         return;

@@ -112,14 +112,29 @@ public:
         still needs are still in captureBuffer. */
     int movedUpTo = 0;
 
+    /** Where the next block starts if the host plays on, and how many
+        samples from there are not a segment boundary for the length they
+        were worked out for (0: not worked out). Block after block this
+        spares a 64-bit division. */
+    struct BoundaryAhead
+    {
+        int64_t position = 0;
+        int length = 0;
+        int64_t distance = 0;
+    } boundaryAhead;
+
 private:
     const EnvelopeCurve& playing() const noexcept { return envelopes[(size_t) playingEnvelope]; }
     void preparePendingEnvelope (int length, int numSamples) noexcept;
     static void warmUp (const EnvelopeCurve& curve) noexcept;
     void processBlock (float* const block[2], int numSamples, const runloops::Output& output);
+    bool playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept;
     void processSample (float* const block[2], int offset, bool atBoundary, int length, const runloops::Output& output);
     void processRun (float* const block[2], int offset, int numSamples, const runloops::Output& output);
     void startPlaying (int length);
+    void play (const runloops::Run& run, const juce::AudioBuffer<float>& source, int lowest, int count,
+               const runloops::Output& output) const noexcept;
+    int moveEnd (int endIndex) const noexcept;
     void moveBeforeCapture (int endIndex) noexcept;
     void forgetPlayedSegment() noexcept;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace runloops
 {
@@ -85,19 +86,31 @@ enum class Played
 };
 
 // The loop of one run, or of the part of it that plays one piece of the
-// envelope: sample t of the block plays top[-t]; its gain is that of the
-// index k = kTop - t into the piece.
-template <Played played, typename Out>
+// envelope: sample t of the block plays top[-t] (held: base on the left,
+// delta on the right); its gain is that of the index k = kTop - t into the
+// piece. With move, what the capture overwrites is first copied to moved.
+template <Played played, bool move, typename Out>
 forcedinline uint32_t runLoop (float* __restrict left, float* __restrict right, float* __restrict captureLeft,
-                               float* __restrict captureRight, const float* __restrict topLeft,
-                               const float* __restrict topRight, int numSamples, float base, float delta, int kTop, Out out) noexcept
+                               float* __restrict captureRight, float* __restrict movedLeft, float* __restrict movedRight,
+                               const float* __restrict topLeft, const float* __restrict topRight, int numSamples, float base,
+                               float delta, int kTop, Out out) noexcept
 {
     uint32_t seen = 0;
 
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC unroll 2
+#endif
     for (int t = 0; t < numSamples; ++t)
     {
         const float dryLeft = left[t];
         const float dryRight = right[t];
+
+        if constexpr (move)
+        {
+            movedLeft[t] = captureLeft[t];
+            movedRight[t] = captureRight[t];
+        }
+
         captureLeft[t] = dryLeft;
         captureRight[t] = dryRight;
 
@@ -141,89 +154,56 @@ forcedinline uint32_t runLoop (float* __restrict left, float* __restrict right, 
     return seen;
 }
 
-bool sawNonFinite (uint32_t seen) noexcept
+// After a loop: what the run captured, as the capture keeps it.
+void finishCapture (const Run& run, int numSamples, uint32_t seen) noexcept
 {
-    // Sums of finite samples are zeros, of either sign.
-    return (seen & 0x7fffffffu) != 0;
-}
+    // The sums of finite samples are zeros, of either sign.
+    if ((seen & 0x7fffffffu) == 0)
+        return;
 
-void cleanCapture (const Run& run, int numSamples) noexcept
-{
     for (auto* captured : run.capture)
         for (int t = 0; t < numSamples; ++t)
             captured[t] = capturedValue (captured[t]);
 }
 
-template <typename Out>
-forcedinline void pass (const Run& run, int numSamples, Out out) noexcept
+template <Played played, bool move, typename Out>
+forcedinline void loopAndFinish (const Run& run, int numSamples, const float* const top[2], float base, float delta, int kTop, Out out) noexcept
 {
-    const uint32_t seen = runLoop<Played::input> (run.block[0], run.block[1], run.capture[0], run.capture[1], nullptr, nullptr,
-                                                  numSamples, 0.0f, 0.0f, 0, out);
-
-    if (sawNonFinite (seen))
-        cleanCapture (run, numSamples);
+    const uint32_t seen = runLoop<played, move> (run.block[0], run.block[1], run.capture[0], run.capture[1], run.moved[0], run.moved[1],
+                                                 top[0], top[1], numSamples, base, delta, kTop, out);
+    finishCapture (run, numSamples, seen);
 }
 
-template <typename Out>
-forcedinline void play (const Run& run, int numSamples, const float* const played[2], int lowest, const EnvelopeCurve& envelope, Out out) noexcept
+template <bool move, typename Out>
+forcedinline void playPiece (const Run& run, int numSamples, const float* const top[2], float base, float delta, int kTop, Out out) noexcept
 {
-    uint32_t seen = 0;
-
-    // Piece by piece; sample t of the run plays index lowest + numSamples - 1 - t.
-    envelope.forEachPiece (lowest, numSamples, [&] (int done, int n, int k0, const EnvelopeCurve::Piece& piece) {
-        const int first = numSamples - done - n;
-        const int top = lowest + done + n - 1;
-        float* left = run.block[0] + first;
-        float* right = run.block[1] + first;
-        float* captureLeft = run.capture[0] + first;
-        float* captureRight = run.capture[1] + first;
-        const float* topLeft = played[0] + top;
-        const float* topRight = played[1] + top;
-        const int kTop = k0 + n - 1;
-
-        if (piece.delta != 0.0f)
-            seen |= runLoop<Played::rampGain> (left, right, captureLeft, captureRight, topLeft, topRight, n, piece.base, piece.delta, kTop, out);
-        else if (piece.base == 1.0f && ! std::is_same_v<Out, EffectOutput>)
-            seen |= runLoop<Played::unitGain> (left, right, captureLeft, captureRight, topLeft, topRight, n, 1.0f, 0.0f, 0, out);
-        else
-            seen |= runLoop<Played::flatGain> (left, right, captureLeft, captureRight, topLeft, topRight, n, piece.base, 0.0f, 0, out);
-    });
-
-    if (sawNonFinite (seen))
-        cleanCapture (run, numSamples);
+    if (delta != 0.0f)
+        loopAndFinish<Played::rampGain, move> (run, numSamples, top, base, delta, kTop, out);
+    else if (base == 1.0f && ! std::is_same_v<Out, EffectOutput>)
+        loopAndFinish<Played::unitGain, move> (run, numSamples, top, 1.0f, 0.0f, 0, out);
+    else
+        loopAndFinish<Played::flatGain, move> (run, numSamples, top, base, 0.0f, 0, out);
 }
 
-template <typename Out>
-forcedinline void hold (const Run& run, int numSamples, const float held[2], Out out) noexcept
-{
-    const uint32_t seen = runLoop<Played::held> (run.block[0], run.block[1], run.capture[0], run.capture[1], nullptr, nullptr,
-                                                 numSamples, held[0], held[1], 0, out);
-
-    if (sawNonFinite (seen))
-        cleanCapture (run, numSamples);
-}
-
-// Calls the loop for the output, in its fully wet form where it is.
-template <typename Loop>
-forcedinline void withOutput (const Output& output, Loop&& loop) noexcept
-{
-    switch (output.kind)
-    {
-        case Output::Kind::none:
-            loop (NoOutput {});
-            break;
-        case Output::Kind::effect:
-            loop (EffectOutput {});
-            break;
-        case Output::Kind::mixed:
-            if (output.mix.isFullyWet())
-                loop (FullyWetOutput {});
-            else
-                loop (MixedOutput { output.mix });
-            break;
+// The loops for each output, in its fully wet form where it is. (Written
+// out, not as lambdas: a lambda would be built for the baseline processor
+// only, not along with each wider build of the function it is in.)
+#define CORVANE_FOR_EACH_OUTPUT(output, call) \
+    switch ((output).kind) \
+    { \
+        case Output::Kind::none: \
+            call (NoOutput {}); \
+            break; \
+        case Output::Kind::effect: \
+            call (EffectOutput {}); \
+            break; \
+        case Output::Kind::mixed: \
+            if ((output).mix.isFullyWet()) \
+                call (FullyWetOutput {}); \
+            else \
+                call (MixedOutput { (output).mix }); \
+            break; \
     }
-}
-
 template <typename Mix>
 forcedinline void mixWithItselfLoop (float* __restrict samples, int count, Mix mix) noexcept
 {
@@ -234,18 +214,37 @@ forcedinline void mixWithItselfLoop (float* __restrict samples, int count, Mix m
 
 CORVANE_VECTOR_CLONES void captureAndPass (const Run& run, int numSamples, const Output& output) noexcept
 {
-    withOutput (output, [&] (auto out) { pass (run, numSamples, out); });
+    jassert (run.moved[0] == nullptr);
+    const float* const none[2] = { nullptr, nullptr };
+#define CORVANE_PASS(out) loopAndFinish<Played::input, false> (run, numSamples, none, 0.0f, 0.0f, 0, out)
+    CORVANE_FOR_EACH_OUTPUT (output, CORVANE_PASS)
+#undef CORVANE_PASS
 }
 
-CORVANE_VECTOR_CLONES void captureAndPlay (const Run& run, int numSamples, const float* const played[2], int lowest,
-                                           const EnvelopeCurve& envelope, const Output& output) noexcept
+CORVANE_VECTOR_CLONES void captureAndPlay (const Run& run, int numSamples, const float* const top[2], float base, float delta,
+                                           int kTop, const Output& output) noexcept
 {
-    withOutput (output, [&] (auto out) { play (run, numSamples, played, lowest, envelope, out); });
+    if (run.moved[0] != nullptr)
+    {
+#define CORVANE_PLAY_MOVING(out) playPiece<true> (run, numSamples, top, base, delta, kTop, out)
+        CORVANE_FOR_EACH_OUTPUT (output, CORVANE_PLAY_MOVING)
+#undef CORVANE_PLAY_MOVING
+    }
+    else
+    {
+#define CORVANE_PLAY(out) playPiece<false> (run, numSamples, top, base, delta, kTop, out)
+        CORVANE_FOR_EACH_OUTPUT (output, CORVANE_PLAY)
+#undef CORVANE_PLAY
+    }
 }
 
 CORVANE_VECTOR_CLONES void captureAndHold (const Run& run, int numSamples, const float held[2], const Output& output) noexcept
 {
-    withOutput (output, [&] (auto out) { hold (run, numSamples, held, out); });
+    jassert (run.moved[0] == nullptr);
+    const float* const none[2] = { nullptr, nullptr };
+#define CORVANE_HOLD(out) loopAndFinish<Played::held, false> (run, numSamples, none, held[0], held[1], 0, out)
+    CORVANE_FOR_EACH_OUTPUT (output, CORVANE_HOLD)
+#undef CORVANE_HOLD
 }
 
 CORVANE_VECTOR_CLONES void mixWithItself (float* samples, int numSamples, const SettledMix& mix) noexcept

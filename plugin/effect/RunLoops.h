@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EnvelopeCurve.h"
 #include "SettledMix.h"
 
 /** The sample loops of ReverseEffect: each takes one run of a block (samples
@@ -29,23 +28,30 @@ struct Output
 };
 
 /** One run's samples, from its first on: the block's (the input, replaced by
-    the output unless that is none) and the capture buffer's. */
+    the output unless that is none) and the capture buffer's. Where moved is
+    set, each sample the capture overwrites is first copied there, to the
+    same index. */
 struct Run
 {
     float* block[2];
     float* capture[2];
+    float* moved[2] = { nullptr, nullptr };
+
+    /** The same run from its sample t on, for a run that moves nothing. */
+    Run from (int t) const noexcept { return { { block[0] + t, block[1] + t }, { capture[0] + t, capture[1] + t } }; }
 };
 
-/** The input passes: as it came, or mixed with itself. */
+/** The input passes: as it came, or mixed with itself. No moves. */
 void captureAndPass (const Run& run, int numSamples, const Output& output) noexcept;
 
-/** The run plays the samples of played[0] and played[1] (indexed like the
-    segment) through the envelope, from index lowest + numSamples - 1 down
-    to lowest. None of them may lie where the run captures. */
-void captureAndPlay (const Run& run, int numSamples, const float* const played[2], int lowest,
-                     const EnvelopeCurve& envelope, const Output& output) noexcept;
+/** The run plays samples that lie below top[0] and top[1], downwards from
+    there (sample t of the run plays top[c][-t]), through one piece of the
+    envelope: the gain for sample t is base + (kTop - t) x delta. None of
+    them may lie where the run captures or moves to. */
+void captureAndPlay (const Run& run, int numSamples, const float* const top[2], float base, float delta, int kTop,
+                     const Output& output) noexcept;
 
-/** The run plays one value per channel: playback holding at index 0. */
+/** The run plays one value per channel: playback holding at index 0. No moves. */
 void captureAndHold (const Run& run, int numSamples, const float held[2], const Output& output) noexcept;
 
 /** What the capture keeps of an input sample: the sample itself, or 0 for an
