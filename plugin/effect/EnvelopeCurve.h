@@ -75,15 +75,25 @@ public:
 
     int getNumPieces() const noexcept { return numPieces; }
 
+    const Piece& getPiece (int index) const noexcept { return pieces[(size_t) index]; }
+
     /** The piece that holds all of first..first+count-1 (count >= 1), or
         nullptr where they lie in more than one. */
     const Piece* pieceHolding (int first, int count) const noexcept
     {
-        if (numPieces == 0)
-            return nullptr;
-
         const int p = pieceIndexFor (first);
         return p + 1 < numPieces && pieces[(size_t) p + 1].start < first + count ? nullptr : &pieces[(size_t) p];
+    }
+
+    /** The piece that holds an index (a piece runs up to the next one's
+        start, the last one on and on). */
+    int pieceIndexFor (int index) const noexcept
+    {
+        // Block after block playback reads on in the same piece, mostly the hold.
+        if (lastPiece + 1 < numPieces && pieces[(size_t) lastPiece].start <= index && index < pieces[(size_t) lastPiece + 1].start)
+            return lastPiece;
+
+        return findPieceIndex (index);
     }
 
     /** Calls visit (done, n, k0, piece) for each stretch of first..first+count-1
@@ -104,15 +114,6 @@ public:
     }
 
 private:
-    int pieceIndexFor (int index) const noexcept
-    {
-        // Block after block playback reads on in the same piece, mostly the hold.
-        if (lastPiece + 1 < numPieces && pieces[(size_t) lastPiece].start <= index && index < pieces[(size_t) lastPiece + 1].start)
-            return lastPiece;
-
-        return findPieceIndex (index);
-    }
-
     int findPieceIndex (int index) const noexcept;
 
     void add (int start, float base, float delta) noexcept;

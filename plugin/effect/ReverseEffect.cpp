@@ -168,9 +168,9 @@ void ReverseEffect::processBlock (float* const block[2], int numSamples, const r
 
 bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept
 {
-    // Nearly every block is one run that plays one piece of the envelope
-    // from one buffer: this is that block, done with as little bookkeeping
-    // as it needs, exactly as the runs would do it. Anything else is left
+    // Nearly every block is one run that plays from one buffer: this is that
+    // block, done with as little bookkeeping as it needs, exactly as the
+    // runs would do it. Anything else is left
     // to them, with nothing changed here.
     if (! reversedReady || output.kind == runloops::Output::Kind::none || numSamples < 1)
         return false;
@@ -199,13 +199,8 @@ bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start
     if (! fromMoved && lowest < (move ? capturedEnd : movedUpTo))
         return false;
 
-    const auto* piece = playing().pieceHolding (lowest, numSamples);
-
-    if (piece == nullptr)
-        return false;
-
     const auto& source = fromMoved ? reversedBuffer : captureBuffer;
-    const float* const played[2] = { source.getReadPointer (0) + top - 1, source.getReadPointer (1) + top - 1 };
+    const float* const played[2] = { source.getReadPointer (0), source.getReadPointer (1) };
     runloops::Run run { { block[0], block[1] }, { captureBuffer.getWritePointer (0) + writeIndex, captureBuffer.getWritePointer (1) + writeIndex } };
 
     if (move)
@@ -215,7 +210,16 @@ bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start
         movedUpTo = capturedEnd;
     }
 
-    runloops::captureAndPlay (run, numSamples, played, piece->base, piece->delta, top - 1 - piece->start, output);
+    // Mostly the block lies in one piece of the envelope.
+    if (const auto* piece = playing().pieceHolding (lowest, numSamples))
+    {
+        const float* const first[2] = { played[0] + top - 1, played[1] + top - 1 };
+        runloops::captureAndPlayPiece (run, numSamples, first, *piece, top - 1 - piece->start, output);
+    }
+    else
+    {
+        runloops::captureAndPlay (run, numSamples, played, lowest, playing(), output);
+    }
     readIndex = lowest;
     writeIndex = capturedEnd;
     boundaryAhead.position = positionAt (start, numSamples);
@@ -338,13 +342,8 @@ void ReverseEffect::processRun (float* const block[2], int offset, int numSample
 void ReverseEffect::play (const runloops::Run& run, const juce::AudioBuffer<float>& source, int lowest, int count,
                           const runloops::Output& output) const noexcept
 {
-    // Sample t of the run plays index lowest + count - 1 - t: piece by
-    // piece of the envelope, the highest first.
-    playing().forEachPiece (lowest, count, [&] (int done, int n, int k0, const EnvelopeCurve::Piece& piece) {
-        const int highest = lowest + done + n - 1;
-        const float* const top[2] = { source.getReadPointer (0) + highest, source.getReadPointer (1) + highest };
-        runloops::captureAndPlay (run.from (count - done - n), n, top, piece.base, piece.delta, k0 + n - 1, output);
-    });
+    const float* const played[2] = { source.getReadPointer (0), source.getReadPointer (1) };
+    runloops::captureAndPlay (run, count, played, lowest, playing(), output);
 }
 
 void ReverseEffect::startPlaying (int length)

@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -175,14 +176,66 @@ forcedinline void loopAndFinish (const Run& run, int numSamples, const float* co
 }
 
 template <bool move, typename Out>
-forcedinline void playPiece (const Run& run, int numSamples, const float* const top[2], float base, float delta, int kTop, Out out) noexcept
+forcedinline void playPiece (const Run& run, int numSamples, const float* const top[2], const EnvelopeCurve::Piece& piece, int kTop,
+                             Out out) noexcept
 {
-    if (delta != 0.0f)
-        loopAndFinish<Played::rampGain, move> (run, numSamples, top, base, delta, kTop, out);
-    else if (base == 1.0f && ! std::is_same_v<Out, EffectOutput>)
-        loopAndFinish<Played::unitGain, move> (run, numSamples, top, 1.0f, 0.0f, 0, out);
+    uint32_t seen;
+
+    if (piece.delta != 0.0f)
+        seen = runLoop<Played::rampGain, move> (run.block[0], run.block[1], run.capture[0], run.capture[1], run.moved[0], run.moved[1],
+                                                top[0], top[1], numSamples, piece.base, piece.delta, kTop, out);
+    else if (piece.base == 1.0f && ! std::is_same_v<Out, EffectOutput>)
+        seen = runLoop<Played::unitGain, move> (run.block[0], run.block[1], run.capture[0], run.capture[1], run.moved[0], run.moved[1],
+                                                top[0], top[1], numSamples, 1.0f, 0.0f, 0, out);
     else
-        loopAndFinish<Played::flatGain, move> (run, numSamples, top, base, 0.0f, 0, out);
+        seen = runLoop<Played::flatGain, move> (run.block[0], run.block[1], run.capture[0], run.capture[1], run.moved[0], run.moved[1],
+                                                top[0], top[1], numSamples, piece.base, 0.0f, 0, out);
+
+    finishCapture (run, numSamples, seen);
+}
+
+// The run plays indices lowest + numSamples - 1 down to lowest, piece by
+// piece of the envelope, the highest first. (A loop of its own, not
+// EnvelopeCurve::forEachPiece with a lambda: see CORVANE_FOR_EACH_OUTPUT.)
+template <bool move, typename Out>
+forcedinline void playPieces (const Run& run, int numSamples, const float* const played[2], int lowest, const EnvelopeCurve& envelope,
+                              Out out) noexcept
+{
+    // Once a segment plays, its envelope has a piece at every index.
+    const int numPieces = envelope.getNumPieces();
+    jassert (numPieces > 0);
+    uint32_t seen = 0;
+
+    for (int p = envelope.pieceIndexFor (lowest), done = 0; done < numSamples && p < numPieces; ++p)
+    {
+        const auto& piece = envelope.getPiece (p);
+        const int from = lowest + done;
+        const int n = p + 1 < numPieces ? std::min (numSamples - done, envelope.getPiece (p + 1).start - from) : numSamples - done;
+        const int highest = from + n - 1;
+        const int t = numSamples - done - n; // the run's first sample that plays this piece
+        float* const left = run.block[0] + t;
+        float* const right = run.block[1] + t;
+        float* const captureLeft = run.capture[0] + t;
+        float* const captureRight = run.capture[1] + t;
+        float* const movedLeft = move ? run.moved[0] + t : nullptr;
+        float* const movedRight = move ? run.moved[1] + t : nullptr;
+        const float* const topLeft = played[0] + highest;
+        const float* const topRight = played[1] + highest;
+
+        if (piece.delta != 0.0f)
+            seen |= runLoop<Played::rampGain, move> (left, right, captureLeft, captureRight, movedLeft, movedRight, topLeft, topRight, n,
+                                                     piece.base, piece.delta, highest - piece.start, out);
+        else if (piece.base == 1.0f && ! std::is_same_v<Out, EffectOutput>)
+            seen |= runLoop<Played::unitGain, move> (left, right, captureLeft, captureRight, movedLeft, movedRight, topLeft, topRight, n,
+                                                     1.0f, 0.0f, 0, out);
+        else
+            seen |= runLoop<Played::flatGain, move> (left, right, captureLeft, captureRight, movedLeft, movedRight, topLeft, topRight, n,
+                                                     piece.base, 0.0f, 0, out);
+
+        done += n;
+    }
+
+    finishCapture (run, numSamples, seen);
 }
 
 // The loops for each output, in its fully wet form where it is. (Written
@@ -221,18 +274,35 @@ CORVANE_VECTOR_CLONES void captureAndPass (const Run& run, int numSamples, const
 #undef CORVANE_PASS
 }
 
-CORVANE_VECTOR_CLONES void captureAndPlay (const Run& run, int numSamples, const float* const top[2], float base, float delta,
-                                           int kTop, const Output& output) noexcept
+CORVANE_VECTOR_CLONES void captureAndPlay (const Run& run, int numSamples, const float* const played[2], int lowest,
+                                           const EnvelopeCurve& envelope, const Output& output) noexcept
 {
     if (run.moved[0] != nullptr)
     {
-#define CORVANE_PLAY_MOVING(out) playPiece<true> (run, numSamples, top, base, delta, kTop, out)
+#define CORVANE_PLAY_MOVING(out) playPieces<true> (run, numSamples, played, lowest, envelope, out)
         CORVANE_FOR_EACH_OUTPUT (output, CORVANE_PLAY_MOVING)
 #undef CORVANE_PLAY_MOVING
     }
     else
     {
-#define CORVANE_PLAY(out) playPiece<false> (run, numSamples, top, base, delta, kTop, out)
+#define CORVANE_PLAY(out) playPieces<false> (run, numSamples, played, lowest, envelope, out)
+        CORVANE_FOR_EACH_OUTPUT (output, CORVANE_PLAY)
+#undef CORVANE_PLAY
+    }
+}
+
+CORVANE_VECTOR_CLONES void captureAndPlayPiece (const Run& run, int numSamples, const float* const top[2],
+                                                const EnvelopeCurve::Piece& piece, int kTop, const Output& output) noexcept
+{
+    if (run.moved[0] != nullptr)
+    {
+#define CORVANE_PLAY_MOVING(out) playPiece<true> (run, numSamples, top, piece, kTop, out)
+        CORVANE_FOR_EACH_OUTPUT (output, CORVANE_PLAY_MOVING)
+#undef CORVANE_PLAY_MOVING
+    }
+    else
+    {
+#define CORVANE_PLAY(out) playPiece<false> (run, numSamples, top, piece, kTop, out)
         CORVANE_FOR_EACH_OUTPUT (output, CORVANE_PLAY)
 #undef CORVANE_PLAY
     }

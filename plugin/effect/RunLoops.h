@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnvelopeCurve.h"
 #include "SettledMix.h"
 
 /** The sample loops of ReverseEffect: each takes one run of a block (samples
@@ -44,12 +45,17 @@ struct Run
 /** The input passes: as it came, or mixed with itself. No moves. */
 void captureAndPass (const Run& run, int numSamples, const Output& output) noexcept;
 
-/** The run plays samples that lie below top[0] and top[1], downwards from
-    there (sample t of the run plays top[c][-t]), through one piece of the
-    envelope: the gain for sample t is base + (kTop - t) x delta. None of
-    them may lie where the run captures or moves to. */
-void captureAndPlay (const Run& run, int numSamples, const float* const top[2], float base, float delta, int kTop,
+/** The run plays samples of played[0] and played[1] (indexed like the
+    segment) through the envelope, from index lowest + numSamples - 1 down
+    to lowest. None of them may lie where the run captures or moves to. */
+void captureAndPlay (const Run& run, int numSamples, const float* const played[2], int lowest, const EnvelopeCurve& envelope,
                      const Output& output) noexcept;
+
+/** The same for a run that plays one piece of the envelope: sample t of
+    the run plays top[c][-t] with the gain of the index kTop - t into the
+    piece. */
+void captureAndPlayPiece (const Run& run, int numSamples, const float* const top[2], const EnvelopeCurve::Piece& piece, int kTop,
+                          const Output& output) noexcept;
 
 /** The run plays one value per channel: playback holding at index 0. No moves. */
 void captureAndHold (const Run& run, int numSamples, const float held[2], const Output& output) noexcept;
