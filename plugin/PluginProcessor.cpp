@@ -158,7 +158,7 @@ void CorvaneLoopAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
 }
 
-void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int numSamples)
+forcedinline void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int numSamples)
 {
     const SettledMix settled { mixSmoother.target, onOffSmoother.target };
 

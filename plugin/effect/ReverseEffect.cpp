@@ -166,7 +166,7 @@ void ReverseEffect::processBlock (float* const block[2], int numSamples, const r
     }
 }
 
-bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept
+forcedinline bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept
 {
     // Nearly every block is one run that plays from one buffer: this is that
     // block, done with as little bookkeeping as it needs, exactly as the
@@ -227,7 +227,7 @@ bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start
     return true;
 }
 
-void ReverseEffect::preparePendingEnvelope (int length, int numSamples) noexcept
+forcedinline void ReverseEffect::preparePendingEnvelope (int length, int numSamples) noexcept
 {
     // Built for the length and fade in force, a few pieces per block: more
     // for short segments, so that it is ready by the completion.
