@@ -168,59 +168,79 @@ void ReverseEffect::processBlock (float* const block[2], int numSamples, const r
 
 forcedinline bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept
 {
-    // Nearly every block is one run that plays from one buffer: this is that
-    // block, done with as little bookkeeping as it needs, exactly as the
-    // runs would do it. Anything else is left
-    // to them, with nothing changed here.
-    if (! reversedReady || output.kind == runloops::Output::Kind::none || numSamples < 1)
+    // Nearly every block is one run, with no segment boundary and no
+    // completion in it, that plays from one buffer: this is that block, done
+    // with as little bookkeeping as it needs, exactly as processRun would do
+    // it. Anything else is left to the runs, with nothing changed here.
+    if (numSamples < 1)
         return false;
 
     if (boundaryAhead.position != start || boundaryAhead.length != length)
         boundaryAhead = { start, length, untilBoundary (start, length) };
 
-    const int top = readIndex;
-    const int lowest = top - numSamples;
     const int capturedEnd = writeIndex + numSamples;
 
-    if (boundaryAhead.distance < numSamples || capturedEnd >= length || lowest < 0)
+    if (boundaryAhead.distance < numSamples || capturedEnd >= length)
         return false;
 
-    // What the capture overwrites and playback still needs moves out in the
-    // same pass (in the first half of a segment, where the run plays from
-    // above what it captures), or there is nothing to move.
-    const int end = moveEnd (capturedEnd);
-    const bool move = end > movedUpTo;
-
-    if (move && ! (movedUpTo == writeIndex && end == capturedEnd && lowest >= capturedEnd))
-        return false;
-
-    const bool fromMoved = top <= movedUpTo;
-
-    if (! fromMoved && lowest < (move ? capturedEnd : movedUpTo))
-        return false;
-
-    const auto& source = fromMoved ? reversedBuffer : captureBuffer;
-    const float* const played[2] = { source.getReadPointer (0), source.getReadPointer (1) };
     runloops::Run run { { block[0], block[1] }, { captureBuffer.getWritePointer (0) + writeIndex, captureBuffer.getWritePointer (1) + writeIndex } };
 
-    if (move)
+    if (! reversedReady || output.kind == runloops::Output::Kind::none)
     {
-        run.moved[0] = reversedBuffer.getWritePointer (0) + writeIndex;
-        run.moved[1] = reversedBuffer.getWritePointer (1) + writeIndex;
-        movedUpTo = capturedEnd;
-    }
+        // Nothing played, or nothing heard.
+        moveBeforeCapture (capturedEnd);
 
-    // Mostly the block lies in one piece of the envelope.
-    if (const auto* piece = playing().pieceHolding (lowest, numSamples))
-    {
-        const float* const first[2] = { played[0] + top - 1, played[1] + top - 1 };
-        runloops::captureAndPlayPiece (run, numSamples, first, *piece, top - 1 - piece->start, output);
+        if (reversedReady)
+            readIndex -= juce::jmin (numSamples, readIndex);
+
+        runloops::captureAndPass (run, numSamples, output);
     }
     else
     {
-        runloops::captureAndPlay (run, numSamples, played, lowest, playing(), output);
+        const int top = readIndex;
+        const int lowest = top - numSamples;
+
+        if (lowest < 0)
+            return false;
+
+        // What the capture overwrites and playback still needs moves out in
+        // the same pass (in the first half of a segment, where the run plays
+        // from above what it captures), or there is nothing to move.
+        const int end = moveEnd (capturedEnd);
+        const bool move = end > movedUpTo;
+
+        if (move && ! (movedUpTo == writeIndex && end == capturedEnd && lowest >= capturedEnd))
+            return false;
+
+        const bool fromMoved = top <= movedUpTo;
+
+        if (! fromMoved && lowest < (move ? capturedEnd : movedUpTo))
+            return false;
+
+        if (move)
+        {
+            run.moved[0] = reversedBuffer.getWritePointer (0) + writeIndex;
+            run.moved[1] = reversedBuffer.getWritePointer (1) + writeIndex;
+            movedUpTo = capturedEnd;
+        }
+
+        const auto& source = fromMoved ? reversedBuffer : captureBuffer;
+        const float* const played[2] = { source.getReadPointer (0), source.getReadPointer (1) };
+
+        // Mostly the block lies in one piece of the envelope.
+        if (const auto* piece = playing().pieceHolding (lowest, numSamples))
+        {
+            const float* const first[2] = { played[0] + top - 1, played[1] + top - 1 };
+            runloops::captureAndPlayPiece (run, numSamples, first, *piece, top - 1 - piece->start, output);
+        }
+        else
+        {
+            runloops::captureAndPlay (run, numSamples, played, lowest, playing(), output);
+        }
+
+        readIndex = lowest;
     }
-    readIndex = lowest;
+
     writeIndex = capturedEnd;
     boundaryAhead.position = positionAt (start, numSamples);
     boundaryAhead.distance -= numSamples;
