@@ -355,8 +355,13 @@ Host::Host (Format format, const juce::String& pluginArg, double sampleRate, int
 
     if (format == Format::vst3)
         formats.addFormat (pluginFormat = new juce::VST3PluginFormat());
+#if JUCE_PLUGINHOST_LV2
     else
         formats.addFormat (pluginFormat = new juce::LV2PluginFormat());
+#else
+    else
+        fail (exitBadArguments, "this host is built without LV2");
+#endif
 
     description = format == Format::vst3 ? findVst3Description (*pluginFormat, pluginArg)
                                          : findLv2Description (*pluginFormat, pluginArg);
