@@ -28,3 +28,7 @@ target_link_libraries(corvane_turbojpeg INTERFACE "${CORVANE_TURBOJPEG_LIBRARY}"
 target_include_directories(corvane_turbojpeg SYSTEM INTERFACE
     "${CMAKE_CURRENT_LIST_DIR}/windows/include"
     "${CORVANE_TURBOJPEG_INCLUDE_DIR}")
+
+# A program's main thread gets 8 MB of stack, as on Linux, not the 2 MB
+# MinGW's linker gives it: the tests keep several processors on it.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--stack,8388608")

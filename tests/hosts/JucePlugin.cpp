@@ -268,7 +268,13 @@ juce::FileSearchPath searchPathFromEnvironment()
 
 juce::PluginDescription findVst3Description (juce::AudioPluginFormat& format, const juce::String& pluginArg)
 {
-    const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (pluginArg);
+    auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (pluginArg);
+
+#if JUCE_WINDOWS
+    // JUCE's Windows VST3 host knows a bundle by the DLL inside it.
+    if (bundle.isDirectory())
+        bundle = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+#endif
 
     if (! bundle.exists())
         fail (exitFailure, "VST3 plug-in not found: " + bundle.getFullPathName());

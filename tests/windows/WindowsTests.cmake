@@ -6,8 +6,10 @@
 # Wine sees the build machine's root as drive Z:.
 set(corvane_wine_root "Z:")
 
-corvane_add_test(corvane-unit-tests LABEL unit
-    SOURCES
+# One test for CTest: each program Wine starts costs a good part of a
+# second, and there are over a hundred tests (GoogleTest lists each failure).
+add_executable(corvane-unit-tests
+        support/TestMain.cpp
         audio/AudioComponentTests.cpp
         audio/ReverseEffectTests.cpp
         audio/ReverseEffectReferenceTests.cpp
@@ -24,13 +26,18 @@ corvane_add_test(corvane-unit-tests LABEL unit
         state/StateChunkTests.cpp
         state/StateCorpusTests.cpp
         editor/SkinFileDecoderTests.cpp
-        tools/RenderOptionsTests.cpp
-    LIBRARIES corvane_render_support PNG::PNG GIF::GIF
-    DEFINITIONS
-        CORVANE_STATE_CORPUS="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus"
-        CORVANE_AUDIO_CORPUS="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/audio-corpus"
-        CORVANE_IMAGE_CORPUS="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/image-corpus"
-        CORVANE_TEST_SOURCE_DIR="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}")
+        tools/RenderOptionsTests.cpp)
+corvane_use_shared_code(corvane-unit-tests)
+target_link_libraries(corvane-unit-tests PRIVATE GTest::gtest corvane_render_support PNG::PNG GIF::GIF)
+target_include_directories(corvane-unit-tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+target_compile_definitions(corvane-unit-tests PRIVATE
+    CORVANE_STATE_CORPUS="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus"
+    CORVANE_AUDIO_CORPUS="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/audio-corpus"
+    CORVANE_IMAGE_CORPUS="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/image-corpus"
+    CORVANE_TEST_SOURCE_DIR="${corvane_wine_root}${CMAKE_CURRENT_SOURCE_DIR}")
+set_target_properties(corvane-unit-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+add_test(NAME corvane-unit-tests COMMAND corvane-unit-tests)
+set_tests_properties(corvane-unit-tests PROPERTIES LABELS unit TIMEOUT 600)
 
 # corvane-juce-host with VST3 hosting only, and corvane-clap-host: their
 # render, describe and state commands (the editor and gui commands take

@@ -85,8 +85,8 @@ winpath() {
 #==============================================================================
 # The DLLs a binary imports, each of them one that Windows itself provides:
 # nothing from MinGW (libstdc++, libgcc, winpthread) or a library of ours.
-system_dlls=" advapi32.dll comdlg32.dll dxgi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll
- shell32.dll shlwapi.dll user32.dll version.dll wininet.dll winmm.dll ws2_32.dll wsock32.dll comctl32.dll "
+system_dlls=" advapi32.dll comctl32.dll comdlg32.dll dxgi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll "
+system_dlls+="oleaut32.dll shell32.dll shlwapi.dll user32.dll version.dll wininet.dll winmm.dll ws2_32.dll wsock32.dll "
 imports_of() {
     x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'
 }
@@ -109,9 +109,13 @@ clap_exports_its_entry() {
 }
 version_resource() {
     # The version resource's strings are UTF-16 in the file.
-    local binary="$1" text
-    text="$(iconv -f UTF-16LE -t UTF-8 <"$binary" 2>/dev/null | tr -c '[:print:]' '\n')"
-    grep -q "Corvane Audio" <<<"$text" && grep -q "Corvane Reverse" <<<"$text" && grep -q "$version" <<<"$text"
+    python3 - "$1" "$version" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+for key, value in (("CompanyName", "Corvane Audio"), ("ProductName", "Corvane Reverse"), ("FileVersion", sys.argv[2])):
+    if key.encode("utf-16-le") not in data or value.encode("utf-16-le") not in data:
+        sys.exit(f"no {key} {value} in the version resource of {sys.argv[1]}")
+PY
 }
 check_imports() {
     for binary in "${binaries[@]}"; do

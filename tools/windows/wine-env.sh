@@ -12,6 +12,10 @@ export WINEARCH=win64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Making the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    # Under a display of its own: the first start sets up the desktop.
-    xvfb-run -a sh -c 'wineboot -i >/dev/null 2>&1; wineserver -w'
+    # Under a display of its own: the first start sets up the desktop. A
+    # program that crashes prints its backtrace and ends, with no dialog
+    # waiting for a click.
+    xvfb-run -a sh -c 'wineboot -i >/dev/null 2>&1
+        wine reg add "HKCU\Software\Wine\WineDbg" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+        wineserver -w'
 fi
