@@ -32,8 +32,10 @@ checks=("$@")
 [ ${#checks[@]} -gt 0 ] || checks=(imports unit renders hosts installer window)
 
 . tools/windows/wine-env.sh "$windows"
-# One Wine server for the whole run, so that each program starts at once.
+# One Wine server for the whole run, so that each program starts at once,
+# and Wine's own services started now, with no descriptor of ours.
 wineserver -p 600
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 scratch="$(mktemp -d)"
 cleanup() {
@@ -65,14 +67,16 @@ fail() {
     failed=$((failed + 1))
 }
 # Runs a test case: its name, then the command; the command's output is
-# shown only when it fails.
+# shown only when it fails. The output goes to a file, not through a pipe:
+# Wine's own background processes, started by whichever program comes first,
+# keep the descriptors they were given open.
 check() {
-    local name="$1" output
+    local name="$1"
     shift
-    if output="$("$@" 2>&1)"; then
+    if "$@" >"$scratch/check.log" 2>&1; then
         pass "$name"
     else
-        printf '%s\n' "$output" | tail -n 40
+        tail -n 40 "$scratch/check.log"
         fail "$name"
     fi
 }
@@ -243,7 +247,6 @@ installs_everything() {
     local option=()
     [ -z "$vst2_folder" ] || option=("/VST2DIR=$vst2_folder")
     wine "$setup" /S "${option[@]}" || { echo "the installer failed"; return 1; }
-    wineserver -w
     local file
     for file in "${installed_files[@]}"; do
         [ -s "$file" ] || { echo "not installed: $file"; return 1; }
@@ -266,8 +269,16 @@ installs_everything() {
 uninstalls_everything() {
     local vst2_folder="$1"
     wine "$program_files/Corvane Audio/Corvane Reverse/Uninstall.exe" /S || { echo "the uninstaller failed"; return 1; }
-    # The uninstaller runs a copy of itself from the temporary folder.
-    wineserver -w
+    # The uninstaller runs a copy of itself from the temporary folder, which
+    # removes the uninstaller too and the registry keys last: wait for those.
+    local waited
+    for waited in $(seq 1 150); do
+        if [ ! -e "$program_files/Corvane Audio/Corvane Reverse/Uninstall.exe" ] &&
+            ! wine reg query "$uninstall_key" >/dev/null 2>&1; then
+            break
+        fi
+        sleep 0.2
+    done
     local file left=0
     for file in "${installed_files[@]}" "$program_files/VSTPlugins/CorvaneReverse.dll"; do
         [ ! -e "$file" ] || { echo "left behind: $file"; left=1; }
@@ -299,7 +310,7 @@ zip_holds_the_same_files() {
 check_installer() {
     check "installer: installs every file where it belongs, silently" installs_everything ""
     check "installer: the uninstaller removes every file, silently" uninstalls_everything ""
-    local chosen='C:\Audio Plug-ins\VST2'
+    local chosen='C:\Plug-ins\VST2'
     check "installer: the VST2 plug-in into a folder of the user's choice" installs_everything "$chosen"
     check "installer: the uninstaller removes it from there too" uninstalls_everything "$chosen"
     check "installer: the zip file holds the same files" zip_holds_the_same_files

@@ -83,9 +83,12 @@ png += chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b"")
 open(path, "wb").write(png)
 PY
 
-    result="$(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f show_window); artefacts='$artefacts' scratch='$scratch' show_window \"\$DISPLAY\" '$shot'")"
+    # Into a file: Wine's processes for the display keep what they were given open.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f show_window)
+        artefacts='$artefacts' scratch='$scratch' show_window \"\$DISPLAY\" '$shot'" >"$scratch/window.log" 2>&1
     local status=$?
     restore_appdata
+    result="$(cat "$scratch/window.log")"
     echo "$result"
     [ "$status" -eq 0 ] || return 1
 
