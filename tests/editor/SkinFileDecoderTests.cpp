@@ -804,10 +804,15 @@ TEST (SkinFileDecoderLoad, ReadsFilesWhoseNamesAreNotAscii)
     } scratch;
 
     // A user's folder with letters beyond ASCII, as skins are found under it.
-    const auto folder = scratch.temporary.getFile().getChildFile (juce::CharPointer_UTF8 ("J\xc3\xbc" "rgen \xc3\x98" "deg\xc3\xa5" "rd"));
+    const auto folder = scratch.temporary.getFile().getChildFile (juce::CharPointer_UTF8 ("J\xc3\xbc"
+                                                                                          "rgen \xc3\x98"
+                                                                                          "deg\xc3\xa5"
+                                                                                          "rd"));
     ASSERT_TRUE (folder.createDirectory());
     const auto png = juceWrittenPng();
-    const auto file = folder.getChildFile (juce::CharPointer_UTF8 ("B\xc3\xa4" "ckground \xe2\x80\x93 \xe6\x9a\x97" ".png"));
+    const auto file = folder.getChildFile (juce::CharPointer_UTF8 ("B\xc3\xa4"
+                                                                   "ckground \xe2\x80\x93 \xe6\x9a\x97"
+                                                                   ".png"));
     ASSERT_TRUE (file.replaceWithData (png.data(), png.size()));
 
     const auto loaded = SkinFileDecoder::load (file);

@@ -179,6 +179,9 @@ check_renders() {
         --state "$scratch/render/linux/state/preset.cvr" --out OUT/out.wav
     check "renders: a plotted render at 8 kHz" render_case plot --demo --sample-rate 8000 --loop "1 Bar" \
         --start 4000 --out OUT/out.wav --plot OUT/plot.png
+    # A name no code page holds whole: only the wide command line brings it.
+    check "renders: a file named beyond any code page" render_case wide-name --demo --bpm 101 \
+        --out "OUT/$(printf 'Gr\xc3\xbc\xc3\x9fe \xe2\x80\x93 \xe6\x9a\x97\xce\xbb.wav')"
     check "renders: every segment length at 48 kHz" render_case loops --demo --sample-rate 48000 --bpm 90 \
         --loop "1/8 Bar" --fade 1 --out OUT/out.wav
 }

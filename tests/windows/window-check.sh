@@ -30,7 +30,7 @@ show_window() {
         [ -z "$window" ] || break
         sleep 0.2
     done
-    [ -n "$window" ] || { echo "no window appeared"; kill "$pid"; return 1; }
+    [ -n "$window" ] || { echo "no window appeared"; kill "$pid" 2>/dev/null; return 1; }
     # Let it draw, then take the picture of the window's area.
     sleep 3
     local geometry x y width height
@@ -41,7 +41,8 @@ show_window() {
     height="$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
     echo "window=$width $height"
     DISPLAY="$display" python3 tests/windows/screenshot.py "$x" "$y" "$width" "$height" "$shot"
-    DISPLAY="$display" xdotool windowclose "$window" 2>/dev/null || DISPLAY="$display" xdotool key --window "$window" alt+F4
+    # Closed as Windows closes a program politely (WM_CLOSE to its window).
+    DISPLAY="$display" wine taskkill /IM "Corvane Reverse.exe" >/dev/null 2>&1
     for i in $(seq 1 50); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
@@ -83,10 +84,23 @@ png += chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b"")
 open(path, "wb").write(png)
 PY
 
-    # Into a file: Wine's processes for the display keep what they were given open.
-    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f show_window)
-        artefacts='$artefacts' scratch='$scratch' show_window \"\$DISPLAY\" '$shot'" >"$scratch/window.log" 2>&1
-    local status=$?
+    # Into a file: Wine's processes for the display keep what they were given
+    # open. A second start when the first ends before its window shows: now
+    # and then JUCE's display code (its VBlankDispatcher, through Wine's DXGI)
+    # ends the program at start under Wine.
+    # A fresh Wine server: the one the other checks kept runs Wine's desktop
+    # without a display, and the window would open on that.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    local status attempt
+    for attempt in 1 2 3; do
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f show_window)
+            artefacts='$artefacts' scratch='$scratch' show_window \"\$DISPLAY\" '$shot'" >"$scratch/window.log" 2>&1
+        status=$?
+        [ "$status" -ne 0 ] && grep -q "no window appeared" "$scratch/window.log" || break
+        echo "the standalone ended before its window showed; once more:"
+        grep -v '^ALSA' "$scratch/standalone.log" | head -n 5
+    done
     restore_appdata
     result="$(cat "$scratch/window.log")"
     echo "$result"

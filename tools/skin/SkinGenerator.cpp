@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+#include "tools/CommandLine.h"
 #include "plugin/window/SkinDrawing.h"
 #include "plugin/window/SkinPainter.h"
 
@@ -367,10 +368,11 @@ int main (int argc, char* argv[])
 {
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    const auto mode = argc == 3 ? juce::String (argv[1]) : juce::String();
+    const auto arguments = commandLineArguments (argc, argv);
+    const auto mode = arguments.size() == 2 ? arguments[0] : juce::String();
     const bool preview = mode == "--preview", icons = mode == "--icons", windowsIcon = mode == "--windows-icon";
 
-    if (argc != 2 && ! preview && ! icons && ! windowsIcon)
+    if (arguments.size() != 1 && ! preview && ! icons && ! windowsIcon)
     {
         std::fprintf (stderr, "usage: corvane-skin-generator SKIN_FOLDER\n"
                               "       corvane-skin-generator --preview FOLDER\n"
@@ -379,7 +381,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    const auto folderName = juce::String::fromUTF8 (argv[argc - 1]);
+    const auto folderName = arguments[arguments.size() - 1];
 
     if (folderName.isEmpty() || folderName.startsWith ("-"))
         return fail ("expected a folder, not \"" + folderName + "\"");
