@@ -22,6 +22,9 @@ packages=(
     libpng-dev libgif-dev libturbojpeg0-dev  # the skin files' PNG, GIF and JPEG decoders
     qtractor                            # qtractor_plugin_scan, a real host's scanner, run on the CLAP plug-in
     libjack-jackd2-dev jackd2           # JACK's headers for the standalone's JACK device and transport; a server and its tools for their tests
+    # The Windows build and its checks under Wine (tools/build-windows.sh, the windows stage):
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest  # the cross compiler with POSIX threads, zlib, GoogleTest's sources
+    wine wine64 nsis                    # Wine 8, to run what it builds; makensis, for the installer
 )
 
 missing=()

@@ -12,13 +12,20 @@
 #   tsan      the thread stress test under ThreadSanitizer
 #   fuzz      a minute each of fuzzing the host state chunk and the audio
 #             path under a hostile host, half a minute of the skin image decoder
+#   windows   the Windows build (tools/build-windows.sh, cross-compiled with
+#             MinGW-w64) under Wine: only Windows' own DLLs imported, the unit
+#             tests, the renders and the test hosts' samples the same to the
+#             bit as the Linux build's, the installer and uninstaller, the
+#             standalone's window (tests/windows/check-windows.sh; needs the
+#             release build)
 #
 #   ./run-tests.sh [STAGE...]    (every stage by default)
 #
-# Three build trees, each built only as far as the stages asked for need:
+# Four build trees, each built only as far as the stages asked for need:
 # build/ (Release, GCC, as shipped), build-asan/ (clang with AddressSanitizer,
 # UndefinedBehaviorSanitizer and libFuzzer's coverage: the sanitize and fuzz
-# stages) and build-tsan/ (clang with ThreadSanitizer). The builds take both
+# stages), build-tsan/ (clang with ThreadSanitizer) and build-windows/
+# (MinGW-w64, Release: the windows stage). The builds take both
 # cores, one after another, at a lower priority; the checks of a stage, which
 # mostly wait on windows, hosts and the display, run beside the next build.
 # Each step's output goes to build-logs/STEP.log; a step that fails prints
@@ -26,7 +33,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_stages=(format release package sanitize tsan fuzz)
+all_stages=(format release package sanitize tsan fuzz windows)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${all_stages[@]}")
 
@@ -228,6 +235,17 @@ fuzz_skin_image() {
     fuzz skin-image 30 tests/fuzz/image-corpus -rss_limit_mb=1536 -malloc_limit_mb=320 -max_len=65536
 }
 
+# The Windows build: the plug-ins, the installer, the test hosts and the
+# unit tests, cross-compiled (the image libraries cross-built on first use).
+windows_build() {
+    tools/build-windows.sh --tests
+}
+
+# Under Wine, against the release build's binaries.
+windows_check() {
+    tests/windows/check-windows.sh build-windows build
+}
+
 #==============================================================================
 failed=0
 
@@ -235,7 +253,7 @@ if wanted format; then
     step format format_check || failed=1
 fi
 
-if wanted release || wanted package; then
+if wanted release || wanted package || wanted windows; then
     step release-build release_build || exit 1
     if wanted release; then
         start_checks release-tests release_check
@@ -260,12 +278,22 @@ if wanted tsan; then
     start_checks tsan-test tsan_check
 fi
 
+if wanted windows; then
+    # Built before the fuzzers take the cores; checked beside them, since
+    # the checks mostly wait on Wine.
+    step windows-build windows_build || exit 1
+fi
+
 if wanted fuzz; then
     # All three at once: the skin image fuzzer's half minute shares the cores
     # with the first half of the other two.
     start_checks fuzz-state fuzz_state
     start_checks fuzz-audio fuzz_audio
     start_checks fuzz-skin-image fuzz_skin_image
+fi
+
+if wanted windows; then
+    start_checks windows-tests windows_check
 fi
 
 wait_checks || failed=1

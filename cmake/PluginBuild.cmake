@@ -21,11 +21,15 @@ function(corvane_plugin_build target lv2_uri)
             JUCE_MODAL_LOOPS_PERMITTED=1
             # The standalone is its own application (standalone/StandaloneApp),
             # with a transport of its own below the plug-in's window.
-            JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
-            # JACK beside ALSA in the standalone's audio settings. JUCE loads
-            # libjack when the device list is first asked for, so nothing links
-            # it: the programs start where JACK is not installed.
-            JUCE_JACK=1)
+            JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
+    # JACK beside ALSA in the standalone's audio settings on Linux. JUCE loads
+    # libjack when the device list is first asked for, so nothing links it:
+    # the programs start where JACK is not installed. Windows' standalone
+    # plays through WASAPI and DirectSound.
+    if(NOT CORVANE_WINDOWS)
+        target_compile_definitions(${target} PUBLIC JUCE_JACK=1)
+    endif()
 
     # The library's fonts, built in (cmake/EmbeddedFonts.cmake).
     target_link_libraries(${target}
@@ -81,8 +85,15 @@ function(corvane_clap_module target shared_code name)
         OUTPUT_NAME ${name}
         PREFIX ""
         SUFFIX ".clap"
-        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${shared_code}_artefacts/$<CONFIG>/CLAP"
-        LINK_DEPENDS "${PROJECT_SOURCE_DIR}/plugin/clap/exports.map")
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${shared_code}_artefacts/$<CONFIG>/CLAP")
+
+    if(CORVANE_WINDOWS)
+        # A DLL's exports are listed in a module-definition file.
+        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/plugin/clap/exports.def")
+        return()
+    endif()
+
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/plugin/clap/exports.map")
     target_link_options(${target} PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/clap/exports.map")
 
     # Every symbol resolved when the library is linked, not when a host loads

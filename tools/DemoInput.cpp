@@ -6,11 +6,74 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
+// The demo's sines and decays, from additions, multiplications and exact
+// scalings only: the C libraries' sin and exp differ in their last bits
+// from one system to another (glibc's and MinGW's do), and the demo phrase
+// must be the same to the bit wherever it is rendered. Accurate to a few
+// units in the last place, which is all a test signal needs.
+
+/** e^x, for the decays (x from about -600 to 0). */
+double demoExp (double x)
+{
+    constexpr double ln2High = 0.693147180369123816490, ln2Low = 1.90821492927058770002e-10;
+    const double k = std::floor (x / 0.69314718055994530942 + 0.5);
+    const double r = (x - k * ln2High) - k * ln2Low; // |r| <= ln 2 / 2
+    double term = 1.0, sum = 1.0;
+
+    for (int n = 1; n <= 16; ++n)
+    {
+        term = term * r / n;
+        sum += term;
+    }
+
+    return std::ldexp (sum, (int) k);
+}
+
+/** sin x and cos x, for the oscillators (x up to some 10^5). */
+double demoSinOrCos (double x, bool cosine)
+{
+    constexpr double halfPiHigh = 1.57079632673412561417, halfPiLow = 6.07710050650619224932e-11;
+    const double k = std::floor (x / 1.57079632679489661923 + 0.5);
+    const double r = (x - k * halfPiHigh) - k * halfPiLow; // |r| <= pi / 4
+    auto quadrant = (long long) k + (cosine ? 1 : 0);
+    quadrant = ((quadrant % 4) + 4) % 4;
+
+    // sin r and cos r from their Taylor series.
+    const double r2 = r * r;
+    double sinTerm = r, sinSum = r, cosTerm = 1.0, cosSum = 1.0;
+
+    for (int n = 1; n <= 10; ++n)
+    {
+        sinTerm = -sinTerm * r2 / ((2 * n) * (2 * n + 1));
+        sinSum += sinTerm;
+        cosTerm = -cosTerm * r2 / ((2 * n - 1) * (2 * n));
+        cosSum += cosTerm;
+    }
+
+    switch (quadrant)
+    {
+        case 0: return sinSum;
+        case 1: return cosSum;
+        case 2: return -sinSum;
+        default: return -cosSum;
+    }
+}
+
+double demoSin (double x)
+{
+    return demoSinOrCos (x, false);
+}
+
+double demoCos (double x)
+{
+    return demoSinOrCos (x, true);
+}
+
 // Adds a mono voice to both channels with a fixed left/right balance (0 = left, 1 = right).
 void addVoice (juce::AudioBuffer<float>& out, int start, const std::vector<float>& voice, float pan)
 {
-    const float gainLeft = std::cos (pan * 1.5707963f);
-    const float gainRight = std::sin (pan * 1.5707963f);
+    const auto gainLeft = (float) demoCos (pan * 1.5707963f);
+    const auto gainRight = (float) demoSin (pan * 1.5707963f);
     const int count = juce::jmin ((int) voice.size(), out.getNumSamples() - start);
 
     for (int i = 0; i < count; ++i)
@@ -28,9 +91,9 @@ std::vector<float> kick (double rate)
     for (size_t i = 0; i < v.size(); ++i)
     {
         const double t = (double) i / rate;
-        const double frequency = 45.0 + 110.0 * std::exp (-t * 30.0);
+        const double frequency = 45.0 + 110.0 * demoExp (-t * 30.0);
         phase += twoPi * frequency / rate;
-        v[i] = (float) (0.9 * std::sin (phase) * std::exp (-t * 9.0));
+        v[i] = (float) (0.9 * demoSin (phase) * demoExp (-t * 9.0));
     }
 
     return v;
@@ -44,8 +107,8 @@ std::vector<float> snare (double rate, juce::Random& random)
     {
         const double t = (double) i / rate;
         const double noise = random.nextFloat() * 2.0 - 1.0;
-        const double body = std::sin (twoPi * 190.0 * t);
-        v[i] = (float) ((0.45 * noise * std::exp (-t * 18.0)) + 0.35 * body * std::exp (-t * 28.0));
+        const double body = demoSin (twoPi * 190.0 * t);
+        v[i] = (float) ((0.45 * noise * demoExp (-t * 18.0)) + 0.35 * body * demoExp (-t * 28.0));
     }
 
     return v;
@@ -62,7 +125,7 @@ std::vector<float> hat (double rate, juce::Random& random)
         const float noise = random.nextFloat() * 2.0f - 1.0f;
         const float bright = noise - previous; // a first difference keeps the top end
         previous = noise;
-        v[i] = (float) (0.18 * bright * std::exp (-t * 70.0));
+        v[i] = (float) (0.18 * bright * demoExp (-t * 70.0));
     }
 
     return v;
@@ -75,11 +138,11 @@ std::vector<float> pluck (double rate, double frequency, double seconds)
     for (size_t i = 0; i < v.size(); ++i)
     {
         const double t = (double) i / rate;
-        const double tone = std::sin (twoPi * frequency * t)
-            + 0.5 * std::sin (twoPi * 2.0 * frequency * t) * std::exp (-t * 12.0)
-            + 0.25 * std::sin (twoPi * 3.0 * frequency * t) * std::exp (-t * 20.0);
+        const double tone = demoSin (twoPi * frequency * t)
+            + 0.5 * demoSin (twoPi * 2.0 * frequency * t) * demoExp (-t * 12.0)
+            + 0.25 * demoSin (twoPi * 3.0 * frequency * t) * demoExp (-t * 20.0);
         const double attack = juce::jmin (1.0, t * 400.0);
-        v[i] = (float) (0.22 * tone * attack * std::exp (-t * 5.0));
+        v[i] = (float) (0.22 * tone * attack * demoExp (-t * 5.0));
     }
 
     return v;

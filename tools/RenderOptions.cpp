@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "ostrel/state/NumberText.h"
 #include "plugin/LoopChoices.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ bool parseNumber (const juce::String& text, double min, double max, double& resu
     if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE") || ! trimmed.containsAnyOf ("0123456789"))
         return false;
 
-    const double value = trimmed.getDoubleValue();
+    const double value = ostrel::readDecimal (trimmed);
 
     if (! std::isfinite (value) || value < min || value > max)
         return false;

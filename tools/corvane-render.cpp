@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "CommandLine.h"
 #include "DemoInput.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
@@ -30,7 +31,8 @@ bool sameFile (const juce::File& a, const juce::File& b)
 
     std::error_code error;
     return a.exists() && b.exists()
-        && std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
+        && std::filesystem::equivalent (std::filesystem::u8path (a.getFullPathName().toStdString()),
+                                        std::filesystem::u8path (b.getFullPathName().toStdString()), error);
 }
 
 /** Draws a progress bar on a terminal once a render has taken longer than a moment. */
@@ -153,7 +155,7 @@ bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio,
 int main (int argc, char* argv[])
 {
     RenderOptions options;
-    const auto problem = options.parse (juce::StringArray (argv + 1, argc - 1));
+    const auto problem = options.parse (commandLineArguments (argc, argv));
 
     if (options.help)
     {

@@ -25,6 +25,131 @@ double roundHalfEven (double value) noexcept
     return std::fmod (lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
+#if JUCE_MINGW
+namespace
+{
+/** JUCE's reading of a number as it is on every platform but MinGW: the
+    number's text with at most 18 significant digits (the rest dropped, or
+    counted into the exponent), an exponent beyond a double's range read as
+    zero or an infinity, and then the nearest double, as the C library's
+    strtod_l gives it. JUCE's MinGW build reads numbers with code of its own
+    that may be a unit in the last place off; std::from_chars rounds as
+    strtod_l does, so a text reads as the same double on Windows as on Linux. */
+double readAsJuceElsewhere (const juce::String& text)
+{
+    constexpr int maxSignificantDigits = 18;
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    bool negative = false;
+    std::string buffer;
+
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("nan"), 3) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+
+    if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("inf"), 3) == 0)
+        return negative ? -inf : inf;
+
+    int significantDigits = 0, extraExponent = 0, digitsBeforePoint = 0, zerosAfterPoint = 0;
+    bool pointFound = false, leadingZeros = false;
+
+    // As JUCE counts them: before the point, leading zeros are skipped;
+    // after it, every digit is written and counted.
+    for (;; ++p)
+    {
+        if (p.isDigit())
+        {
+            const auto digit = (char) *p;
+
+            if (pointFound)
+            {
+                if (significantDigits >= maxSignificantDigits)
+                    continue;
+
+                if (digitsBeforePoint == 0 && digit == '0' && zerosAfterPoint == significantDigits)
+                    ++zerosAfterPoint;
+            }
+            else
+            {
+                if (significantDigits >= maxSignificantDigits)
+                {
+                    ++extraExponent;
+                    continue;
+                }
+
+                if (significantDigits == 0 && digit == '0')
+                {
+                    leadingZeros = true;
+                    continue;
+                }
+
+                ++digitsBeforePoint;
+            }
+
+            buffer += digit;
+            ++significantDigits;
+        }
+        else if (! pointFound && *p == '.')
+        {
+            buffer += '.';
+            pointFound = true;
+        }
+        else
+        {
+            break;
+        }
+    }
+
+    if (! leadingZeros && significantDigits == 0)
+        return 0.0;
+
+    int exponent = extraExponent;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        auto q = p + 1;
+        const bool positive = *q != '-';
+
+        if (*q == '-' || *q == '+')
+            ++q;
+
+        int digits = 0;
+
+        for (; q.isDigit(); ++q)
+            digits = digits * 10 + (int) (*q - '0');
+
+        exponent += positive ? digits : -digits;
+
+        if (exponent < std::numeric_limits<double>::min_exponent10 - 1)
+            return negative ? -0.0 : 0.0;
+
+        if (exponent > std::numeric_limits<double>::max_exponent10 + 1)
+            return negative ? -inf : inf;
+    }
+
+    if (exponent != 0)
+        buffer += "e" + std::to_string (exponent);
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (buffer.data(), buffer.data() + buffer.size(), value);
+
+    // Beyond a double's range strtod_l gives an infinity or zero: the
+    // number's order of magnitude tells which.
+    if (error == std::errc::result_out_of_range)
+        value = (digitsBeforePoint > 0 ? digitsBeforePoint : -zerosAfterPoint) + exponent > 0 ? inf : 0.0;
+    else if (error != std::errc())
+        value = 0.0;
+
+    return negative ? -value : value;
+}
+} // namespace
+#endif
+
 double readDecimal (const juce::String& text)
 {
     // JUCE accumulates the exponent's digits in an int. Any exponent of more
@@ -71,7 +196,11 @@ double readDecimal (const juce::String& text)
         p = end - 1;
     }
 
+#if JUCE_MINGW
+    return readAsJuceElsewhere (changed ? juce::String::fromUTF8 (adjusted.c_str()) : text);
+#else
     return changed ? juce::String::fromUTF8 (adjusted.c_str()).getDoubleValue() : text.getDoubleValue();
+#endif
 }
 
 int readInteger (const juce::String& text)

@@ -3,6 +3,30 @@
 namespace ostrel::PlatformFolders
 {
 
+#if JUCE_WINDOWS
+namespace
+{
+juce::File companyFolderIn (juce::File::SpecialLocationType location)
+{
+    return juce::File::getSpecialLocation (location).getChildFile (JucePlugin_Manufacturer);
+}
+} // namespace
+
+juce::File userSettings()
+{
+    return companyFolderIn (juce::File::userApplicationDataDirectory);
+}
+
+juce::File userData()
+{
+    return companyFolderIn (juce::File::userApplicationDataDirectory);
+}
+
+juce::Array<juce::File> systemData()
+{
+    return { companyFolderIn (juce::File::commonApplicationDataDirectory) };
+}
+#else
 namespace
 {
 juce::File fromEnvironment (const char* variable, const char* fallbackBelowHome)
@@ -40,6 +64,7 @@ juce::Array<juce::File> systemData()
 
     return folders;
 }
+#endif
 
 juce::File legacyData()
 {

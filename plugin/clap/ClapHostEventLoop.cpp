@@ -17,6 +17,10 @@ const Extension* extensionOf (const clap_host_t* host, const char* id)
 
 ClapHostEventLoop::ClapHostEventLoop (const clap_host_t* h) : host (h)
 {
+#if ! (JUCE_LINUX || JUCE_BSD)
+    return;
+#endif
+
     timers = extensionOf<clap_host_timer_support_t> (host, CLAP_EXT_TIMER_SUPPORT);
     fds = extensionOf<clap_host_posix_fd_support_t> (host, CLAP_EXT_POSIX_FD_SUPPORT);
 
@@ -35,7 +39,9 @@ ClapHostEventLoop::ClapHostEventLoop (const clap_host_t* h) : host (h)
         messageThread->stop();
 
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+#if JUCE_LINUX || JUCE_BSD
     juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+#endif
     fdCallbacksChanged();
 }
 
@@ -44,7 +50,9 @@ ClapHostEventLoop::~ClapHostEventLoop()
     if (! attached())
         return;
 
+#if JUCE_LINUX || JUCE_BSD
     juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+#endif
 
     for (const int fd : registeredFds)
         fds->unregister_fd (host, fd);
@@ -57,6 +65,7 @@ ClapHostEventLoop::~ClapHostEventLoop()
 
 void ClapHostEventLoop::fdCallbacksChanged()
 {
+#if JUCE_LINUX || JUCE_BSD
     // JUCE added or removed a descriptor: the host watches exactly JUCE's set.
     const auto current = juce::LinuxEventLoopInternal::getRegisteredFds();
     const std::set<int> wanted (current.begin(), current.end());
@@ -77,6 +86,7 @@ void ClapHostEventLoop::fdCallbacksChanged()
     for (const int fd : wanted)
         if (registeredFds.count (fd) == 0 && fds->register_fd (host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR))
             registeredFds.insert (fd);
+#endif
 }
 
 void ClapHostEventLoop::dispatchPending()
@@ -100,7 +110,9 @@ void ClapHostEventLoop::onFd (int fd)
     if (! attached() || registeredFds.count (fd) == 0)
         return;
 
+#if JUCE_LINUX || JUCE_BSD
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+#endif
 }
 } // namespace corvaneclap

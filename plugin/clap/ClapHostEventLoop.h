@@ -1,7 +1,10 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#if JUCE_LINUX || JUCE_BSD
+    #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
 
 #include <set>
 
@@ -17,13 +20,20 @@ namespace corvaneclap
     JUCE's VST3 client does with a host's run loop. The plug-in's own
     message thread stops while any instance's loop is attached and starts
     again when the last one goes. Made and destroyed on the host's main
-    thread. */
-class ClapHostEventLoop : private juce::LinuxEventLoopInternal::Listener
+    thread.
+
+    JUCE's loop is watched through file descriptors only where it has them
+    (Linux): elsewhere the loop never attaches, and the plug-in's own message
+    thread runs it. */
+class ClapHostEventLoop
+#if JUCE_LINUX || JUCE_BSD
+    : private juce::LinuxEventLoopInternal::Listener
+#endif
 {
 public:
     /** Attaches when the host offers both extensions; attached() says whether it did. */
     explicit ClapHostEventLoop (const clap_host_t* host);
-    ~ClapHostEventLoop() override;
+    ~ClapHostEventLoop();
 
     bool attached() const noexcept { return timerId != CLAP_INVALID_ID; }
 
@@ -35,7 +45,11 @@ public:
     static constexpr uint32_t timerMilliseconds = 10;
 
 private:
-    void fdCallbacksChanged() override;
+    void fdCallbacksChanged()
+#if JUCE_LINUX || JUCE_BSD
+        override
+#endif
+        ;
     void dispatchPending();
 
     const clap_host_t* host;

@@ -19,6 +19,16 @@ ClapMessageThread::~ClapMessageThread()
     stop();
 }
 
+#if JUCE_WINDOWS
+void ClapMessageThread::start()
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
+
+void ClapMessageThread::stop() {}
+
+void ClapMessageThread::run() {}
+#else
 void ClapMessageThread::start()
 {
     if (isThreadRunning())
@@ -49,4 +59,5 @@ void ClapMessageThread::run()
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+#endif
 } // namespace corvaneclap

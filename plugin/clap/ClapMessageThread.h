@@ -9,7 +9,11 @@ namespace corvaneclap
     offers to run JUCE's loop for us (ClapHostEventLoop), JUCE's timers, async
     updates and window events are dispatched here, as JUCE's VST2 client does
     on Linux. Shared by all instances in the process (one
-    SharedResourcePointer each): the first starts it, the last stops it. */
+    SharedResourcePointer each): the first starts it, the last stops it.
+
+    On Windows the host's main thread is JUCE's message thread, as in JUCE's
+    own plug-in clients there: the host's window-message loop dispatches
+    JUCE's messages (they are window messages), so no thread is started. */
 class ClapMessageThread : private juce::Thread
 {
 public:

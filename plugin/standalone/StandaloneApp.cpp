@@ -24,9 +24,9 @@ StandaloneApp::StandaloneApp()
     options.applicationName = getApplicationName();
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-    // The user's settings folder ($XDG_CONFIG_HOME, else ~/.config), as the
-    // plug-in's own settings.
+#if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
+    // The user's settings folder ($XDG_CONFIG_HOME, else ~/.config; on
+    // Windows %APPDATA%\Corvane Audio), as the plug-in's own settings.
     options.folderName = ostrel::PlatformFolders::userSettings().getFullPathName();
 #endif
     properties.setStorageParameters (options);
@@ -39,6 +39,8 @@ void StandaloneApp::initialise (const juce::String&)
     window = std::make_unique<StandaloneWindow> (getApplicationName(), properties.getUserSettings());
     window->setVisible (true);
 
+#if ! JUCE_WINDOWS
+    // Windows closes a windowed application through its window instead.
     struct sigaction action
     {};
     action.sa_handler = noteQuitSignal;
@@ -46,6 +48,7 @@ void StandaloneApp::initialise (const juce::String&)
 
     for (const int signalNumber : { SIGTERM, SIGINT })
         sigaction (signalNumber, &action, nullptr);
+#endif
 
     startTimerHz (10);
 }

@@ -7,8 +7,11 @@ StandaloneContent::StandaloneContent (TransportPluginHolder& holderToUse)
       bar (holder.transport, holder.fileSource, [&h = holderToUse] { return h.getPlaybackRate(); })
 {
     addAndMakeVisible (bar);
+#if ! JUCE_WINDOWS
+    // JACK's transport is followed where JACK is (JackTransportLink).
     bar.offerJack ([&h = holderToUse] (bool follow) { return h.followJack (follow); }, holder.getStartProblem());
     bar.watchJack ([&h = holderToUse] { return h.getJackProblem(); });
+#endif
 
     if (editor != nullptr)
     {

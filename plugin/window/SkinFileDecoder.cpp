@@ -423,6 +423,20 @@ juce::Image decodeBySignature (const juce::uint8* bytes, size_t size)
     return {};
 }
 
+/** Opened without blocking, and read only when it is a regular file: a
+    named pipe or a device under an image's name must not hold the editor
+    waiting for data that never comes. On Windows the name goes to the C
+    run-time as UTF-16, so that every name opens, and the file is read in
+    binary mode. */
+int openForReading (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return ::_wopen (file.getFullPathName().toWideCharPointer(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    return ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+}
+
 /** Closes a descriptor on every way out of load. */
 struct FileDescriptor
 {
@@ -466,10 +480,7 @@ juce::Image decode (const void* data, size_t size)
 
 juce::Image load (const juce::File& file)
 {
-    // Opened without blocking, and read only when it is a regular file: a
-    // named pipe or a device under an image's name must not hold the editor
-    // waiting for data that never comes.
-    const FileDescriptor handle (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor handle (openForReading (file));
 
     if (handle.descriptor < 0)
         return {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "EditorPictures.h"
 #include "support/RepaintRecorder.h"
 #include "support/MessageLoop.h"
@@ -58,8 +60,12 @@ TEST (EditorRepaint, TheWindowLooksAsThePainterDrawsItAtEveryScaleAndValue)
 {
     // The kept pictures put together give the painter's drawing but for
     // the glow round the moving end of the ring's band, which the lit
-    // picture shows cut straight: a few hundred pixels at most.
-    for (const auto scale : { 1.0f, 1.5f, 2.0f, 3.0f })
+    // picture shows cut straight: a few hundred pixels at most. Under the
+    // sanitizers, whose JUCE is unoptimised, the scales that put controls
+    // between the screen's pixels and not, without the costliest.
+    const auto scales = CORVANE_SANITIZED ? std::vector<float> { 1.0f, 1.5f } : std::vector<float> { 1.0f, 1.5f, 2.0f, 3.0f };
+
+    for (const auto scale : scales)
         for (const auto mix : { 0.0f, 0.37f, 1.0f })
         {
             const auto name = "scale-" + juce::String (juce::roundToInt (scale * 100.0f)) + "-mix-" + juce::String (mix);

@@ -772,6 +772,9 @@ TEST (SkinFileDecoderLoad, ReadsRegularFilesOnly)
     const auto cut = folder.getChildFile ("cut.png");
     ASSERT_TRUE (cut.replaceWithData (png.data(), png.size() / 2));
 
+    juce::Array<juce::File> refused { empty, cut, folder, folder.getChildFile ("missing.png") };
+
+#if ! JUCE_WINDOWS
     // Holes, not data: the file is refused by its size before any of it is read.
     const auto huge = folder.getChildFile ("huge.png");
     ASSERT_TRUE (huge.replaceWithData (png.data(), png.size()));
@@ -780,16 +783,41 @@ TEST (SkinFileDecoderLoad, ReadsRegularFilesOnly)
     // Opening a named pipe for reading would wait for a writer that never comes.
     const auto pipe = folder.getChildFile ("pipe.png");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    refused.addArray ({ huge, pipe });
+#endif
 
     const auto loaded = SkinFileDecoder::load (good);
     ASSERT_TRUE (loaded.isValid());
     EXPECT_EQ (loaded.getWidth(), 40);
     EXPECT_EQ (loaded.getHeight(), 30);
 
-    const juce::File refused[] = { empty, cut, huge, pipe, folder, folder.getChildFile ("missing.png") };
-
     for (const auto& file : refused)
         EXPECT_FALSE (SkinFileDecoder::load (file).isValid()) << file.getFileName();
+}
+
+TEST (SkinFileDecoderLoad, ReadsFilesWhoseNamesAreNotAscii)
+{
+    struct ScratchFolder
+    {
+        ~ScratchFolder() { temporary.getFile().deleteRecursively(); }
+        juce::TemporaryFile temporary;
+    } scratch;
+
+    // A user's folder with letters beyond ASCII, as skins are found under it.
+    const auto folder = scratch.temporary.getFile().getChildFile (juce::CharPointer_UTF8 ("J\xc3\xbc"
+                                                                                          "rgen \xc3\x98"
+                                                                                          "deg\xc3\xa5"
+                                                                                          "rd"));
+    ASSERT_TRUE (folder.createDirectory());
+    const auto png = juceWrittenPng();
+    const auto file = folder.getChildFile (juce::CharPointer_UTF8 ("B\xc3\xa4"
+                                                                   "ckground \xe2\x80\x93 \xe6\x9a\x97"
+                                                                   ".png"));
+    ASSERT_TRUE (file.replaceWithData (png.data(), png.size()));
+
+    const auto loaded = SkinFileDecoder::load (file);
+    ASSERT_TRUE (loaded.isValid());
+    EXPECT_EQ (loaded.getWidth(), 40);
 }
 
 TEST (SkinFileDecoderCorpus, EveryStartingInputOfTheFuzzerDecodes)

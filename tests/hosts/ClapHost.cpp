@@ -82,7 +82,10 @@ int main (int argc, char** argv)
         { "presets", presets },
         { "state", state },
         { "abuse", abuse },
+#if ! defined(_WIN32)
+        // An X11 window of the host's own.
         { "gui", gui },
+#endif
     };
 
     if (argc >= 3)

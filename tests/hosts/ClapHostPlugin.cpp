@@ -1,6 +1,10 @@
 #include "ClapHostPlugin.h"
 
-#include <dlfcn.h>
+#if defined(_WIN32)
+    #include <windows.h>
+#else
+    #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -183,17 +187,35 @@ LoadedClap::~LoadedClap()
         entry->deinit();
 
     if (handle != nullptr)
+    {
+#if defined(_WIN32)
+        FreeLibrary (static_cast<HMODULE> (handle));
+#else
         dlclose (handle);
+#endif
+    }
 }
 
 std::string LoadedClap::load (const std::string& path)
 {
+#if defined(_WIN32)
+    // The path as UTF-16, so that any name loads.
+    std::wstring widePath (path.size() + 1, L'\0');
+    widePath.resize ((size_t) MultiByteToWideChar (CP_UTF8, 0, path.c_str(), -1, widePath.data(), (int) widePath.size()));
+    handle = LoadLibraryW (widePath.c_str());
+
+    if (handle == nullptr)
+        return std::string ("cannot load ") + path + ": error " + std::to_string (GetLastError());
+
+    entry = reinterpret_cast<const clap_plugin_entry_t*> (GetProcAddress (static_cast<HMODULE> (handle), "clap_entry"));
+#else
     handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
 
     if (handle == nullptr)
         return std::string ("cannot load ") + path + ": " + dlerror();
 
     entry = static_cast<const clap_plugin_entry_t*> (dlsym (handle, "clap_entry"));
+#endif
 
     if (entry == nullptr)
         return path + " exports no clap_entry";

@@ -101,12 +101,15 @@ int run (const juce::StringArray& args)
         return presets (format, args[2], settings);
     }
 
+#if ! JUCE_WINDOWS
+    // The editor's picture is taken from the X server (ScreenCapture).
     if (command == "editor")
     {
         juce::StringArray options (args);
         options.removeRange (0, 3);
         return showEditor (parseFormat (args[1]), args[2], options);
     }
+#endif
 
     if (command == "render")
     {

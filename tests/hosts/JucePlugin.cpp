@@ -268,7 +268,13 @@ juce::FileSearchPath searchPathFromEnvironment()
 
 juce::PluginDescription findVst3Description (juce::AudioPluginFormat& format, const juce::String& pluginArg)
 {
-    const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (pluginArg);
+    auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (pluginArg);
+
+#if JUCE_WINDOWS
+    // JUCE's Windows VST3 host knows a bundle by the DLL inside it.
+    if (bundle.isDirectory())
+        bundle = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+#endif
 
     if (! bundle.exists())
         fail (exitFailure, "VST3 plug-in not found: " + bundle.getFullPathName());
@@ -355,8 +361,13 @@ Host::Host (Format format, const juce::String& pluginArg, double sampleRate, int
 
     if (format == Format::vst3)
         formats.addFormat (pluginFormat = new juce::VST3PluginFormat());
+#if JUCE_PLUGINHOST_LV2
     else
         formats.addFormat (pluginFormat = new juce::LV2PluginFormat());
+#else
+    else
+        fail (exitBadArguments, "this host is built without LV2");
+#endif
 
     description = format == Format::vst3 ? findVst3Description (*pluginFormat, pluginArg)
                                          : findLv2Description (*pluginFormat, pluginArg);

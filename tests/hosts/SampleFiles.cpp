@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(_WIN32)
+    #include <io.h>
+    #include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +43,40 @@ void floatToLittleEndian (float value, unsigned char* bytes)
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<unsigned char> ((bits >> (8 * i)) & 0xffu);
 }
+
+#if defined(_WIN32)
+// Windows' C run-time (the hosts built for Windows): files are written in
+// binary mode, a rename does not replace a file (MoveFileEx does), and the
+// folders the tests use hold no symbolic links.
+constexpr int binaryMode = O_BINARY;
+
+int lstat (const char* path, struct stat* info)
+{
+    return stat (path, info);
+}
+
+constexpr bool S_ISLNK (unsigned int)
+{
+    return false;
+}
+
+int fsync (int descriptor)
+{
+    return _commit (descriptor);
+}
+
+int replaceFile (const char* from, const char* to)
+{
+    return MoveFileExA (from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+#else
+constexpr int binaryMode = 0;
+
+int replaceFile (const char* from, const char* to)
+{
+    return std::rename (from, to);
+}
+#endif
 
 Result failed (Result::Problem problem, int systemError = 0)
 {
@@ -119,7 +158,7 @@ Result readStereo (const std::string& path, std::vector<float>& samples)
 
 Result writeStereo (const std::string& path, const std::vector<float>& samples, const Replacement& how)
 {
-    const int descriptor = open (how.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, static_cast<mode_t> (how.permissions));
+    const int descriptor = open (how.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binaryMode, static_cast<mode_t> (how.permissions));
 
     if (descriptor < 0)
         return failed (Result::Problem::cannotCreate, errno);
@@ -155,7 +194,7 @@ Result writeStereo (const std::string& path, const std::vector<float>& samples, 
 
     ok = (std::fclose (file) == 0) && ok;
 
-    if (! ok || (how.removeOldFirst && ! removeEntry (path)) || std::rename (how.temporary.c_str(), path.c_str()) != 0)
+    if (! ok || (how.removeOldFirst && ! removeEntry (path)) || replaceFile (how.temporary.c_str(), path.c_str()) != 0)
     {
         const int error = errno;
         std::remove (how.temporary.c_str());

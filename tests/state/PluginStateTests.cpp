@@ -259,6 +259,18 @@ TEST (ProcessorBase, FreshState)
     EXPECT_EQ (processor.pluginState.presetName, "Init");
     EXPECT_EQ (processor.pluginState.bankName, "Arps");
 
+#if JUCE_WINDOWS
+    // The company's folder in the user's roaming application data
+    // (%APPDATA%) for settings and data, in the machine's (%ProgramData%)
+    // for shared skins.
+    const auto company = [] (juce::File::SpecialLocationType type) {
+        return juce::File::getSpecialLocation (type).getChildFile ("Corvane Audio").getChildFile ("OstrelVST");
+    };
+    EXPECT_EQ (processor.pluginState.dataFolder, company (juce::File::userApplicationDataDirectory));
+    EXPECT_EQ (processor.pluginState.settingsFolder, company (juce::File::userApplicationDataDirectory));
+    ASSERT_EQ (processor.pluginState.systemDataFolders.size(), 1);
+    EXPECT_EQ (processor.pluginState.systemDataFolders[0], company (juce::File::commonApplicationDataDirectory));
+#else
     // The user's folders as the environment names them (the test run points
     // them at folders of its own), the machine's after them; the old folder
     // under /opt is only ever read.
@@ -268,8 +280,10 @@ TEST (ProcessorBase, FreshState)
     ASSERT_FALSE (processor.pluginState.systemDataFolders.isEmpty());
     EXPECT_EQ (processor.pluginState.systemDataFolders[0], environment ("XDG_DATA_DIRS").getChildFile ("OstrelVST"));
     EXPECT_EQ (processor.pluginState.legacyDataFolder.getFullPathName(), "/opt/Application Support/OstrelVST");
+#endif
 }
 
+#if ! JUCE_WINDOWS
 namespace
 {
 /** Sets environment variables for as long as it lives, and puts back what was there. */
@@ -347,3 +361,4 @@ TEST (PlatformFolders, FollowTheEnvironmentOrTheConventionalDefaults)
             EXPECT_EQ (system[(int) i].getFullPathName(), c.system[i]);
     }
 }
+#endif

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <dlfcn.h>
+#if ! defined(_WIN32)
+    #include <dlfcn.h>
+#endif
 
 /** JUCE installs an X error handler only in a standalone application. In a
     test program (as in a plug-in host) Xlib's default handler would end the
@@ -11,10 +13,12 @@
     JUCE loads it, at run time, so nothing here links against it. */
 inline void ignoreXErrors()
 {
+#if ! defined(_WIN32)
     using Handler = int (*) (void*, void*);
     using SetHandler = Handler (*) (Handler);
 
     if (auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
         if (auto set = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
             set ([] (void*, void*) { return 0; });
+#endif
 }

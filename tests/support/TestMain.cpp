@@ -5,6 +5,7 @@
 
 #include "support/QuietXErrors.h"
 
+#if ! JUCE_WINDOWS
 namespace
 {
 /** Points the user's settings and data folders, and the machine's data
@@ -34,10 +35,16 @@ private:
     char root[64] = "/tmp/corvane-tests-XXXXXX";
 };
 } // namespace
+#endif
 
 int main (int argc, char** argv)
 {
+#if JUCE_WINDOWS
+    // Under Wine the tests run in a prefix of the build's own, whose user
+    // and machine folders are the tests' alone.
+#else
     const PrivateFolders folders;
+#endif
     testing::InitGoogleTest (&argc, argv);
     ignoreXErrors();
     const juce::ScopedJuceInitialiser_GUI juce;

@@ -11,6 +11,10 @@
 // With --icons it writes the standalone application's icon, drawn afresh at
 // each size the desktops look for, in the layout of an icon theme: a folder
 // NxN/apps per size, as under share/icons/hicolor.
+//
+// With --windows-icon it writes the same icon as one Windows .ico file, each
+// size drawn afresh and kept as PNG (as Windows reads icons since Vista), at
+// the sizes Explorer, the taskbar and the Start menu show.
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -19,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+#include "tools/CommandLine.h"
 #include "plugin/window/SkinDrawing.h"
 #include "plugin/window/SkinPainter.h"
 
@@ -284,6 +289,66 @@ juce::Image paintIcon (int size)
     });
 }
 
+/** The sizes of the Windows icon: the small and large icons at 100 % to
+    250 % display scaling, and Explorer's largest view. */
+constexpr int windowsIconSizes[] = { 16, 20, 24, 32, 40, 48, 64, 256 };
+
+void writeLittleEndian (juce::MemoryOutputStream& out, int value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.writeByte ((char) ((value >> (8 * i)) & 0xff));
+}
+
+/** An .ico file: its directory of images, then each image as a PNG file. */
+juce::Result writeWindowsIcon (const juce::File& file)
+{
+    std::vector<juce::MemoryBlock> pictures;
+
+    for (const auto size : windowsIconSizes)
+    {
+        juce::MemoryOutputStream png;
+
+        if (! juce::PNGImageFormat().writeImageToStream (paintIcon (size), png))
+            return juce::Result::fail ("cannot encode the icon at " + juce::String (size) + " pixels");
+
+        pictures.push_back (png.getMemoryBlock());
+    }
+
+    constexpr int headerBytes = 6, entryBytes = 16;
+    juce::MemoryOutputStream ico;
+    writeLittleEndian (ico, 0, 2); // reserved
+    writeLittleEndian (ico, 1, 2); // an icon, not a cursor
+    writeLittleEndian (ico, (int) pictures.size(), 2);
+    auto offset = headerBytes + entryBytes * (int) pictures.size();
+
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        const auto size = windowsIconSizes[i];
+        writeLittleEndian (ico, size % 256, 1); // 0 stands for 256
+        writeLittleEndian (ico, size % 256, 1);
+        writeLittleEndian (ico, 0, 1); // no palette
+        writeLittleEndian (ico, 0, 1);
+        writeLittleEndian (ico, 1, 2); // planes
+        writeLittleEndian (ico, 32, 2); // bits per pixel
+        writeLittleEndian (ico, (int) pictures[i].getSize(), 4);
+        writeLittleEndian (ico, offset, 4);
+        offset += (int) pictures[i].getSize();
+    }
+
+    for (const auto& picture : pictures)
+        ico.write (picture.getData(), picture.getSize());
+
+    if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
+        return created;
+
+    juce::TemporaryFile temporary (file);
+
+    if (! temporary.getFile().replaceWithData (ico.getData(), ico.getDataSize()) || ! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+
 juce::Result writeIcons (const juce::File& folder)
 {
     for (const auto size : iconSizes)
@@ -303,31 +368,35 @@ int main (int argc, char* argv[])
 {
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    const auto mode = argc == 3 ? juce::String (argv[1]) : juce::String();
-    const bool preview = mode == "--preview", icons = mode == "--icons";
+    const auto arguments = commandLineArguments (argc, argv);
+    const auto mode = arguments.size() == 2 ? arguments[0] : juce::String();
+    const bool preview = mode == "--preview", icons = mode == "--icons", windowsIcon = mode == "--windows-icon";
 
-    if (argc != 2 && ! preview && ! icons)
+    if (arguments.size() != 1 && ! preview && ! icons && ! windowsIcon)
     {
         std::fprintf (stderr, "usage: corvane-skin-generator SKIN_FOLDER\n"
                               "       corvane-skin-generator --preview FOLDER\n"
-                              "       corvane-skin-generator --icons FOLDER\n");
+                              "       corvane-skin-generator --icons FOLDER\n"
+                              "       corvane-skin-generator --windows-icon FILE.ico\n");
         return 2;
     }
 
-    const auto folderName = juce::String::fromUTF8 (argv[argc - 1]);
+    const auto folderName = arguments[arguments.size() - 1];
 
     if (folderName.isEmpty() || folderName.startsWith ("-"))
         return fail ("expected a folder, not \"" + folderName + "\"");
 
     // The icon has no text on it: it is drawn at build time, where nothing
     // of the text should be needed.
-    if (! icons && ! haveFont())
+    if (! icons && ! windowsIcon && ! haveFont())
         return fail ("no font to draw the labels with");
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
     auto write = writeSkin;
 
-    if (icons)
+    if (windowsIcon)
+        write = writeWindowsIcon;
+    else if (icons)
         write = writeIcons;
     else if (preview)
         write = writePreview;
