@@ -16,21 +16,6 @@
 
 namespace
 {
-std::vector<float> referenceGains (int length, float fade)
-{
-    ReferenceReverseEffect reference (length);
-    reference.fade = fade;
-    juce::FloatVectorOperations::fill (reference.captureBuffer.getWritePointer (0), 1.0f, length);
-    reference.buildReversedCopy (length);
-    const float* gains = reference.reversedBuffer.getReadPointer (0);
-    return { gains, gains + length };
-}
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-
 // The first index where the curve differs from the running sum, or -1.
 int firstDifference (const EnvelopeCurve& curve, const std::vector<float>& gains)
 {
@@ -54,7 +39,7 @@ TEST (EnvelopeCurve, EveryGainIsTheRunningSumsGain)
         {
             EnvelopeCurve curve;
             curve.build (length, fade);
-            EXPECT_EQ (firstDifference (curve, referenceGains (length, fade)), -1) << "length " << length << ", fade " << fade;
+            EXPECT_EQ (firstDifference (curve, referenceEnvelopeGains (length, fade)), -1) << "length " << length << ", fade " << fade;
             EXPECT_LT (curve.getNumPieces(), EnvelopeCurve::maxPieces / 4) << "length " << length << ", fade " << fade;
         }
     }
@@ -71,7 +56,7 @@ TEST (EnvelopeCurve, RandomLengthsAndFades)
         const float fade = 0.005f + 0.495f * random.nextFloat();
         EnvelopeCurve curve;
         curve.build (length, fade);
-        ASSERT_EQ (firstDifference (curve, referenceGains (length, fade)), -1) << "length " << length << ", fade " << fade;
+        ASSERT_EQ (firstDifference (curve, referenceEnvelopeGains (length, fade)), -1) << "length " << length << ", fade " << fade;
     }
 }
 

@@ -15,22 +15,6 @@
 
 namespace
 {
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-
-// The gains of the running sum the envelope stands for.
-std::vector<float> referenceGains (int length, float fade)
-{
-    ReferenceReverseEffect reference (length);
-    reference.fade = fade;
-    juce::FloatVectorOperations::fill (reference.captureBuffer.getWritePointer (0), 1.0f, length);
-    reference.buildReversedCopy (length);
-    const float* gains = reference.reversedBuffer.getReadPointer (0);
-    return { gains, gains + length };
-}
-
 constexpr float inf = std::numeric_limits<float>::infinity();
 
 // Every output form a run can have.
@@ -149,7 +133,7 @@ TEST (RunLoops, PlayTheEnvelopeBackwardsIntoEveryOutput)
         const int length = 48000;
         EnvelopeCurve curve;
         curve.build (length, fade);
-        const auto gains = referenceGains (length, fade);
+        const auto gains = referenceEnvelopeGains (length, fade);
 
         // Played samples are captured ones: finite, -0 and denormals too.
         juce::Random random (3);
@@ -283,7 +267,7 @@ TEST (RunLoops, TheSameWhereDenormalsAreFlushed)
     curve.build (1000, 0.25f);
     std::vector<float> played (1000, 3.0e-39f);
     const float* const playedPointers[2] = { played.data(), played.data() };
-    const auto gains = referenceGains (1000, 0.25f);
+    const auto gains = referenceEnvelopeGains (1000, 0.25f);
     const float held[2] = { 1.0e-39f, -1.0e-39f };
 
     for (const auto& output : outputs())
