@@ -308,21 +308,25 @@ void steadyPathAgainstACopy (benchmark::State& state)
 } // namespace
 
 // The enveloping at both ends of a 20-second segment with the shortest fade:
-// 64 samples played from its start, where the fade-in's pieces are a sample
-// or two long, and 64 from its end.
+// a stereo run of 64 samples played from its start, where the fade-in's
+// pieces are a sample or two long, and one of 64 from its end, each also
+// capturing its input and mixing fully wet.
 void envelopeEndsOfASegment (benchmark::State& state)
 {
     EnvelopeCurve curve;
     const int length = (int) rate * 20;
     curve.build (length, 0.005f);
-    std::vector<float> source ((size_t) length, 0.5f), first (64, 0.25f), last (64, 0.25f);
+    std::vector<float> source ((size_t) length, 0.5f), left (64, 0.25f), right (64, 0.25f), captureLeft (64), captureRight (64);
+    const float* const played[2] = { source.data(), source.data() };
+    const runloops::Run run { { left.data(), right.data() }, { captureLeft.data(), captureRight.data() } };
+    const runloops::Output fullyWet { runloops::Output::Kind::mixed, SettledMix {} };
 
     for (auto _ : state)
     {
-        curve.applyBackwardsMixed (source.data(), first.data() + 63, 0, 64, SettledMix {});
-        curve.applyBackwardsMixed (source.data() + length - 64, last.data() + 63, length - 64, 64, SettledMix {});
-        benchmark::DoNotOptimize (first.data());
-        benchmark::DoNotOptimize (last.data());
+        runloops::captureAndPlay (run, 64, played, 0, curve, fullyWet);
+        runloops::captureAndPlay (run, 64, played, length - 64, curve, fullyWet);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
     }
 
     state.counters["pieces"] = curve.getNumPieces();

@@ -22,13 +22,6 @@ CORVANE_VECTOR_CLONES void mixWithSettledGains (const float* __restrict wetL, co
     }
 }
 
-// Points the effect at a position for as long as this object lives.
-struct ScopedPosition
-{
-    ScopedPosition (ReverseEffect& e, juce::AudioPlayHead::CurrentPositionInfo& p) : effect (e) { effect.positionInfo = &p; }
-    ~ScopedPosition() { effect.positionInfo = nullptr; }
-    ReverseEffect& effect;
-};
 } // namespace
 
 CorvaneLoopAudioProcessor::CorvaneLoopAudioProcessor()
@@ -37,6 +30,7 @@ CorvaneLoopAudioProcessor::CorvaneLoopAudioProcessor()
                                      .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     pluginState.pluginFolderName = "Reverse";
+    reverse.positionInfo = &blockPosition;
 
     addProcessorParameters (pluginState);
 
@@ -97,18 +91,19 @@ int CorvaneLoopAudioProcessor::computeSegmentLength (double bpm, int timeSigDeno
 juce::AudioPlayHead::CurrentPositionInfo CorvaneLoopAudioProcessor::toCurrentPositionInfo (const juce::AudioPlayHead::PositionInfo& position)
 {
     juce::AudioPlayHead::CurrentPositionInfo info;
+    readPosition (position, info);
+    return info;
+}
+
+void CorvaneLoopAudioProcessor::readPosition (const juce::AudioPlayHead::PositionInfo& position, juce::AudioPlayHead::CurrentPositionInfo& info) noexcept
+{
     info.bpm = position.getBpm().orFallback (0.0);
-
-    if (const auto signature = position.getTimeSignature())
-    {
-        info.timeSigNumerator = signature->numerator;
-        info.timeSigDenominator = signature->denominator;
-    }
-
+    const auto signature = position.getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
+    info.timeSigNumerator = signature.numerator;
+    info.timeSigDenominator = signature.denominator;
     info.timeInSamples = position.getTimeInSamples().orFallback (0);
     info.isPlaying = position.getIsPlaying() || position.getIsRecording();
     info.isRecording = position.getIsRecording();
-    return info;
 }
 
 void CorvaneLoopAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -123,14 +118,14 @@ void CorvaneLoopAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     if (! hostPosition.hasValue())
         return;
 
-    auto position = toCurrentPositionInfo (*hostPosition);
-    const ScopedPosition scopedPosition (reverse, position);
+    // Every field the effect reads, each block anew.
+    readPosition (*hostPosition, blockPosition);
 
-    if (! position.isPlaying)
+    if (! blockPosition.isPlaying)
         return;
 
-    const int length = computeSegmentLength (position.bpm, position.timeSigDenominator, loopBars,
-                                             getSampleRate(), reverse.getCapacity());
+    const int length = computeSegmentLength (blockPosition.bpm, blockPosition.timeSigDenominator, loopBars, getSampleRate(),
+                                             reverse.getCapacity());
 
     if (length < 1 || buffer.getNumChannels() < 2)
         return;
@@ -147,16 +142,23 @@ void CorvaneLoopAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
-    const auto start = static_cast<uint64_t> (position.timeInSamples);
+
+    if (numSamples <= maxPieceSize)
+    {
+        processPiece (left, right, numSamples);
+        return;
+    }
+
+    const auto start = static_cast<uint64_t> (blockPosition.timeInSamples);
 
     for (int offset = 0; offset < numSamples; offset += maxPieceSize)
     {
-        position.timeInSamples = static_cast<juce::int64> (start + static_cast<uint64_t> (offset));
+        blockPosition.timeInSamples = static_cast<juce::int64> (start + static_cast<uint64_t> (offset));
         processPiece (left + offset, right + offset, juce::jmin (maxPieceSize, numSamples - offset));
     }
 }
 
-void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int numSamples)
+forcedinline void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int numSamples)
 {
     const SettledMix settled { mixSmoother.target, onOffSmoother.target };
 
@@ -165,7 +167,7 @@ void CorvaneLoopAudioProcessor::processPiece (float* left, float* right, int num
     // The effect still captures, so that switching on again plays in step.
     if (onOffSmoother.countdown == 0 && settled.on == 0.0f)
     {
-        reverse.process (left, right, wetLeft.data(), wetRight.data(), numSamples);
+        reverse.captureOnly (left, right, numSamples);
         mixSmoother.skip (numSamples); // a Dry/Wet ramp runs on unheard
         return;
     }

@@ -61,6 +61,9 @@ public:
         while the host plays or records. */
     static juce::AudioPlayHead::CurrentPositionInfo toCurrentPositionInfo (const juce::AudioPlayHead::PositionInfo& position);
 
+    /** The same, written into the fields of info that it sets. */
+    static void readPosition (const juce::AudioPlayHead::PositionInfo& position, juce::AudioPlayHead::CurrentPositionInfo& info) noexcept;
+
     /** The largest number of samples mixed in one go; longer blocks are
         processed in pieces of this size. */
     static constexpr int maxPieceSize = 65536;
@@ -81,6 +84,10 @@ public:
     LinearSmoother mixSmoother;
 
 private:
+    /** The host position of the block being processed, which the effect
+        reads (its positionInfo points here). */
+    juce::AudioPlayHead::CurrentPositionInfo blockPosition;
+
     void processPiece (float* left, float* right, int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneLoopAudioProcessor)

@@ -1,5 +1,4 @@
 #include "EnvelopeCurve.h"
-#include "VectorClones.h"
 
 #include <juce_core/juce_core.h>
 
@@ -149,7 +148,7 @@ void EnvelopeCurve::continueBuilding (int maxSteps) noexcept
     }
 }
 
-int EnvelopeCurve::pieceIndexFor (int index) const noexcept
+int EnvelopeCurve::findPieceIndex (int index) const noexcept
 {
     // Playback starts at the last index and the capture at the first, right
     // at a completion, when the pieces may not be in the cache yet: those two
@@ -159,10 +158,6 @@ int EnvelopeCurve::pieceIndexFor (int index) const noexcept
 
     if (index >= pieces[(size_t) numPieces - 1].start)
         return numPieces - 1;
-
-    // Block after block playback reads on in the same piece, mostly the hold.
-    if (lastPiece + 1 < numPieces && pieces[(size_t) lastPiece].start <= index && index < pieces[(size_t) lastPiece + 1].start)
-        return lastPiece;
 
     const auto* begin = pieces.data();
     const auto* end = begin + numPieces;
@@ -178,62 +173,4 @@ float EnvelopeCurve::gainAt (int index) const noexcept
 
     const auto& piece = pieces[(size_t) pieceIndexFor (index)];
     return piece.base + static_cast<float> (index - piece.start) * piece.delta;
-}
-
-namespace
-{
-// The loops of one piece, base + (k0 + k) x delta for its k-th index. A flat
-// piece (delta 0) needs no ramp: base + k x 0 is base. Inlined into the
-// callers below, so that they run in the callers' vector build.
-
-// destination[n - 1 - k] gets source[k]: the piece written backwards.
-forcedinline void gainBackwards (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta) noexcept
-{
-    if (delta == 0.0f)
-        for (int k = 0; k < n; ++k)
-            destination[n - 1 - k] = source[k] * base;
-    else
-        for (int k = 0; k < n; ++k)
-            destination[n - 1 - k] = source[k] * (base + static_cast<float> (k0 + k) * delta);
-}
-
-// The same, mixed with the dry samples that destination holds. Where the gain
-// is 1 (the hold between the ramps, most of a segment) a finite sample times
-// 1 is the sample itself, and only goes on into the mix's arithmetic (which
-// treats it as the product, also where denormals are flushed): the
-// multiplication is left out.
-template <typename Mix>
-forcedinline void gainBackwardsMixed (const float* __restrict source, float* __restrict destination, int n, int k0, float base, float delta, Mix mix) noexcept
-{
-    if (delta == 0.0f && base == 1.0f)
-        for (int k = 0; k < n; ++k)
-            destination[n - 1 - k] = mix (source[k], destination[n - 1 - k]);
-    else if (delta == 0.0f)
-        for (int k = 0; k < n; ++k)
-            destination[n - 1 - k] = mix (source[k] * base, destination[n - 1 - k]);
-    else
-        for (int k = 0; k < n; ++k)
-            destination[n - 1 - k] = mix (source[k] * (base + static_cast<float> (k0 + k) * delta), destination[n - 1 - k]);
-}
-} // namespace
-
-CORVANE_VECTOR_CLONES void EnvelopeCurve::applyBackwards (const float* source, float* destination, int first, int count) const noexcept
-{
-    forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
-        gainBackwards (source + done, destination - done - (n - 1), n, k0, piece.base, piece.delta);
-    });
-}
-
-CORVANE_VECTOR_CLONES void EnvelopeCurve::applyBackwardsMixed (const float* source, float* destination, int first, int count, SettledMix mix) const noexcept
-{
-    const auto apply = [&] (auto form) {
-        forEachPiece (first, count, [&] (int done, int n, int k0, const Piece& piece) {
-            gainBackwardsMixed (source + done, destination - done - (n - 1), n, k0, piece.base, piece.delta, form);
-        });
-    };
-
-    if (mix.isFullyWet())
-        apply (FullyWetMix {});
-    else
-        apply (mix);
 }

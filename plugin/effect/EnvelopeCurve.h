@@ -1,9 +1,6 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
-
-#include "SettledMix.h"
 
 /** The fade envelope of one reversed segment, as a gain per sample index,
     built without touching every index.
@@ -48,19 +45,6 @@ public:
     /** The gain at one index of the segment. */
     float gainAt (int index) const noexcept;
 
-    /** destination[-i] = source[i] * gainAt (first + i), for i in 0..count-1:
-        the samples of first..first+count-1 written backwards, ending at
-        destination[0] for index first. */
-    void applyBackwards (const float* source, float* destination, int first, int count) const noexcept;
-
-    /** The same as applyBackwards, but each enveloped sample goes through the
-        mix with the dry sample already at its place in destination, which it
-        then replaces: destination[-i] = mix (source[i] * gainAt (first + i),
-        destination[-i]). The source samples must be finite (as captured
-        samples are): where the gain is 1 the product is not formed, and
-        the sample goes into the mix as it is. */
-    void applyBackwardsMixed (const float* source, float* destination, int first, int count, SettledMix mix) const noexcept;
-
     struct Piece
     {
         int start; // first index
@@ -75,32 +59,36 @@ public:
 
     int getNumPieces() const noexcept { return numPieces; }
 
-private:
-    int pieceIndexFor (int index) const noexcept;
+    const Piece& getPiece (int index) const noexcept { return pieces[(size_t) index]; }
 
-    /** Calls visit (done, n, k0, piece) for each stretch of first..first+count-1
-        that lies in one piece: n indices from first + done on, the first of
-        them k0 indices into the piece. */
-    template <typename Visitor>
-    void forEachPiece (int first, int count, Visitor&& visit) const noexcept
+    /** The piece of a built curve that holds all of first..first+count-1
+        (count >= 1), or nullptr where they lie in more than one. */
+    const Piece* pieceHolding (int first, int count) const noexcept
     {
-        if (numPieces == 0 || count <= 0)
-            return;
-
-        for (int p = pieceIndexFor (first), done = 0; done < count; ++p)
-        {
-            const int n = p + 1 < numPieces ? std::min (count - done, pieces[(size_t) p + 1].start - (first + done)) : count - done;
-            visit (done, n, first + done - pieces[(size_t) p].start, pieces[(size_t) p]);
-            done += n;
-        }
+        const int p = pieceIndexFor (first);
+        return p + 1 < numPieces && pieces[(size_t) p + 1].start < first + count ? nullptr : &pieces[(size_t) p];
     }
+
+    /** The piece that holds an index (a piece runs up to the next one's
+        start, the last one on and on). */
+    int pieceIndexFor (int index) const noexcept
+    {
+        // Block after block playback reads on in the same piece, mostly the hold.
+        if (lastPiece + 1 < numPieces && pieces[(size_t) lastPiece].start <= index && index < pieces[(size_t) lastPiece + 1].start)
+            return lastPiece;
+
+        return findPieceIndex (index);
+    }
+
+private:
+    int findPieceIndex (int index) const noexcept;
 
     void add (int start, float base, float delta) noexcept;
 
     std::array<Piece, maxPieces> pieces {};
     int numPieces = 0;
 
-    /** The piece pieceIndexFor last searched for, which it looks at first. */
+    /** The piece findPieceIndex last searched for, which pieceIndexFor looks at first. */
     mutable int lastPiece = 0;
     int length = 0;
 

@@ -1,5 +1,4 @@
 #include "ReverseEffect.h"
-#include "VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,66 +15,17 @@ int64_t positionAt (int64_t start, int offset) noexcept
     return static_cast<int64_t> (static_cast<uint64_t> (start) + static_cast<uint64_t> (offset));
 }
 
-// What the capture stores of an input sample: the sample itself, or 0 for an
-// infinity or a NaN, which would otherwise be played back a segment later
-// and, multiplied by a gain of 0 in the mix, still come out as a NaN. (x - x
-// is 0 exactly for every finite x and a NaN otherwise.)
-inline float capturedValue (float sample) noexcept
+// How many samples from a host position on are not a segment boundary of
+// the timeline (position % length <= 0, which is every sample at positions
+// of 0 and below), and not past the end of the 64-bit range.
+int64_t untilBoundary (int64_t position, int length) noexcept
 {
-    return sample - sample == 0.0f ? sample : 0.0f;
-}
+    if (position <= 0)
+        return 0;
 
-CORVANE_VECTOR_CLONES void capture (const float* __restrict source, float* __restrict destination, int count) noexcept
-{
-    for (int t = 0; t < count; ++t)
-        destination[t] = capturedValue (source[t]);
-}
-
-// The loops that mix a held sample, or the input with itself, into a block:
-// in their fully wet form when the mix is (see FullyWetMix).
-template <typename Mix>
-forcedinline void mixConstantLoop (float value, float* __restrict destination, int count, Mix mix) noexcept
-{
-    for (int t = 0; t < count; ++t)
-        destination[t] = mix (value, destination[t]);
-}
-
-CORVANE_VECTOR_CLONES void mixConstant (float value, float* __restrict destination, int count, SettledMix mix) noexcept
-{
-    if (mix.isFullyWet())
-        mixConstantLoop (value, destination, count, FullyWetMix {});
-    else
-        mixConstantLoop (value, destination, count, mix);
-}
-
-template <typename Mix>
-forcedinline void mixWithItselfLoop (float* __restrict samples, int count, Mix mix) noexcept
-{
-    for (int t = 0; t < count; ++t)
-        samples[t] = mix (samples[t], samples[t]);
-}
-
-CORVANE_VECTOR_CLONES void mixWithItself (float* __restrict samples, int count, SettledMix mix) noexcept
-{
-    if (mix.isFullyWet())
-        mixWithItselfLoop (samples, count, FullyWetMix {});
-    else
-        mixWithItselfLoop (samples, count, mix);
-}
-
-// Where the input passes through: the input itself, or, when mixing (always
-// in place), mixed with itself.
-void passInput (const float* input, float* output, int count, const SettledMix* mix) noexcept
-{
-    if (mix != nullptr)
-    {
-        jassert (output == input);
-        mixWithItself (output, count, *mix);
-    }
-    else if (output != input)
-    {
-        std::copy (input, input + count, output);
-    }
+    const auto remainder = static_cast<int> (position % length);
+    const uint64_t untilWrap = uint64_t { std::numeric_limits<int64_t>::max() } - static_cast<uint64_t> (position) + 1;
+    return remainder == 0 ? 0 : static_cast<int64_t> (std::min (uint64_t (length - remainder), untilWrap));
 }
 
 // Sizes a buffer and writes silence into every sample, even one that is
@@ -119,30 +69,46 @@ void ReverseEffect::prepare (double newSampleRate, int, int newNumChannels)
 
 void ReverseEffect::process (float* left, float* right, int numSamples)
 {
-    process (left, right, left, right, numSamples);
+    float* block[2] = { left, right };
+    processBlock (block, numSamples, { runloops::Output::Kind::effect, {} });
 }
 
 void ReverseEffect::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples)
 {
-    const float* in[2] = { inLeft, inRight };
-    float* out[2] = { outLeft, outRight };
-    processBlock (in, out, numSamples, nullptr);
+    // Processed in place in the output.
+    if (numSamples > 0)
+    {
+        if (outLeft != inLeft)
+            std::copy (inLeft, inLeft + numSamples, outLeft);
+
+        if (outRight != inRight)
+            std::copy (inRight, inRight + numSamples, outRight);
+    }
+
+    process (outLeft, outRight, numSamples);
 }
 
 void ReverseEffect::process (float* left, float* right, int numSamples, SettledMix mix)
 {
-    const float* in[2] = { left, right };
-    float* out[2] = { left, right };
-    processBlock (in, out, numSamples, &mix);
+    float* block[2] = { left, right };
+    processBlock (block, numSamples, { runloops::Output::Kind::mixed, mix });
 }
 
-void ReverseEffect::processBlock (const float* in[2], float* out[2], int numSamples, const SettledMix* mix)
+void ReverseEffect::captureOnly (const float* left, const float* right, int numSamples)
 {
-    // With a mix the block is processed in place (in and out are the same),
-    // and every output sample is written once, as mix (effect, input).
+    // Never written through: the output is none.
+    float* block[2] = { const_cast<float*> (left), const_cast<float*> (right) };
+    processBlock (block, numSamples, { runloops::Output::Kind::none, {} });
+}
+
+void ReverseEffect::processBlock (float* const block[2], int numSamples, const runloops::Output& output)
+{
+    // Where the input passes through, a mixed output is its mix with itself;
+    // the others leave it as it is.
     const auto passThrough = [&] {
-        for (int channel = 0; channel < 2; ++channel)
-            passInput (in[channel], out[channel], numSamples, mix);
+        if (output.kind == runloops::Output::Kind::mixed && numSamples > 0)
+            for (int channel = 0; channel < 2; ++channel)
+                runloops::mixWithItself (block[channel], numSamples, output.mix);
     };
 
     if (positionInfo == nullptr || ! positionInfo->isPlaying)
@@ -172,41 +138,116 @@ void ReverseEffect::processBlock (const float* in[2], float* out[2], int numSamp
     }
 
     preparePendingEnvelope (length, numSamples);
+    wasPlaying = true;
+
+    if (playOn (block, numSamples, start, length, output))
+        return;
+
+    boundaryAhead.length = 0;
 
     // The block goes in runs between the samples that need a decision: a
-    // segment boundary of the timeline (position % length <= 0, which is
-    // every sample at positions of 0 and below) and the sample that completes
-    // the segment. Those are processed one at a time.
+    // segment boundary and the sample that completes the segment. Those are
+    // processed one at a time.
     for (int i = 0; i < numSamples;)
     {
-        const int64_t position = positionAt (start, i);
-        int64_t untilBoundary = 0;
-
-        if (position > 0)
-        {
-            const auto remainder = static_cast<int> (position % length);
-            const uint64_t untilWrap = uint64_t { std::numeric_limits<int64_t>::max() } - static_cast<uint64_t> (position) + 1;
-            untilBoundary = remainder == 0 ? 0 : static_cast<int64_t> (std::min (uint64_t (length - remainder), untilWrap));
-        }
-
+        const int64_t boundaryIn = untilBoundary (positionAt (start, i), length);
         const int untilCompletion = length - 1 - writeIndex;
 
-        if (untilBoundary == 0 || untilCompletion <= 0)
+        if (boundaryIn == 0 || untilCompletion <= 0)
         {
-            processSample (in, out, i, untilBoundary == 0, length, mix);
+            processSample (block, i, boundaryIn == 0, length, output);
             ++i;
             continue;
         }
 
-        const int run = static_cast<int> (std::min ({ untilBoundary, int64_t { untilCompletion }, int64_t { numSamples - i } }));
-        processRun (in, out, i, run, mix);
+        const int run = static_cast<int> (std::min ({ boundaryIn, int64_t { untilCompletion }, int64_t { numSamples - i } }));
+        processRun (block, i, run, output);
         i += run;
     }
-
-    wasPlaying = true;
 }
 
-void ReverseEffect::preparePendingEnvelope (int length, int numSamples) noexcept
+forcedinline bool ReverseEffect::playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept
+{
+    // Nearly every block is one run, with no segment boundary and no
+    // completion in it, that plays from one buffer: this is that block, done
+    // with as little bookkeeping as it needs, exactly as processRun would do
+    // it. Anything else is left to the runs, with nothing changed here.
+    if (numSamples < 1)
+        return false;
+
+    if (boundaryAhead.position != start || boundaryAhead.length != length)
+        boundaryAhead = { start, length, untilBoundary (start, length) };
+
+    const int capturedEnd = writeIndex + numSamples;
+
+    if (boundaryAhead.distance < numSamples || capturedEnd >= length)
+        return false;
+
+    runloops::Run run { { block[0], block[1] }, { captureBuffer.getWritePointer (0) + writeIndex, captureBuffer.getWritePointer (1) + writeIndex } };
+
+    if (! reversedReady || output.kind == runloops::Output::Kind::none)
+    {
+        // Nothing played, or nothing heard.
+        moveBeforeCapture (capturedEnd);
+
+        if (reversedReady)
+            readIndex -= juce::jmin (numSamples, readIndex);
+
+        runloops::captureAndPass (run, numSamples, output);
+    }
+    else
+    {
+        const int top = readIndex;
+        const int lowest = top - numSamples;
+
+        if (lowest < 0)
+            return false;
+
+        // What the capture overwrites and playback still needs moves out in
+        // the same pass (in the first half of a segment, where the run plays
+        // from above what it captures), or there is nothing to move.
+        const int end = moveEnd (capturedEnd);
+        const bool move = end > movedUpTo;
+
+        if (move && ! (movedUpTo == writeIndex && end == capturedEnd && lowest >= capturedEnd))
+            return false;
+
+        const bool fromMoved = top <= movedUpTo;
+
+        if (! fromMoved && lowest < (move ? capturedEnd : movedUpTo))
+            return false;
+
+        if (move)
+        {
+            run.moved[0] = reversedBuffer.getWritePointer (0) + writeIndex;
+            run.moved[1] = reversedBuffer.getWritePointer (1) + writeIndex;
+            movedUpTo = capturedEnd;
+        }
+
+        const auto& source = fromMoved ? reversedBuffer : captureBuffer;
+        const float* const played[2] = { source.getReadPointer (0), source.getReadPointer (1) };
+
+        // Mostly the block lies in one piece of the envelope.
+        if (const auto* piece = playing().pieceHolding (lowest, numSamples))
+        {
+            const float* const first[2] = { played[0] + top - 1, played[1] + top - 1 };
+            runloops::captureAndPlayPiece (run, numSamples, first, *piece, top - 1 - piece->start, output);
+        }
+        else
+        {
+            runloops::captureAndPlay (run, numSamples, played, lowest, playing(), output);
+        }
+
+        readIndex = lowest;
+    }
+
+    writeIndex = capturedEnd;
+    boundaryAhead.position = positionAt (start, numSamples);
+    boundaryAhead.distance -= numSamples;
+    return true;
+}
+
+forcedinline void ReverseEffect::preparePendingEnvelope (int length, int numSamples) noexcept
 {
     // Built for the length and fade in force, a few pieces per block: more
     // for short segments, so that it is ready by the completion.
@@ -230,10 +271,14 @@ void ReverseEffect::warmUp (const EnvelopeCurve& curve) noexcept
     juce::ignoreUnused (sink);
 }
 
-void ReverseEffect::processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length, const SettledMix* mix)
+void ReverseEffect::processSample (float* const block[2], int offset, bool atBoundary, int length, const runloops::Output& output)
 {
+    const float dry[2] = { block[0][offset], block[1][offset] };
     const auto write = [&] (int channel, float effect) {
-        out[channel][offset] = mix != nullptr ? (*mix) (effect, in[channel][offset]) : effect;
+        if (output.kind == runloops::Output::Kind::effect)
+            block[channel][offset] = effect;
+        else if (output.kind == runloops::Output::Kind::mixed)
+            block[channel][offset] = output.mix (effect, dry[channel]);
     };
 
     if (atBoundary)
@@ -242,7 +287,7 @@ void ReverseEffect::processSample (const float* in[2], float* out[2], int offset
     moveBeforeCapture (writeIndex + 1);
 
     for (int channel = 0; channel < 2; ++channel)
-        captureBuffer.getWritePointer (channel)[writeIndex] = capturedValue (in[channel][offset]);
+        captureBuffer.getWritePointer (channel)[writeIndex] = runloops::capturedValue (dry[channel]);
 
     ++writeIndex;
 
@@ -251,7 +296,7 @@ void ReverseEffect::processSample (const float* in[2], float* out[2], int offset
         if (! reversedReady)
         {
             for (int channel = 0; channel < 2; ++channel)
-                write (channel, in[channel][offset]);
+                write (channel, dry[channel]);
 
             return;
         }
@@ -270,45 +315,55 @@ void ReverseEffect::processSample (const float* in[2], float* out[2], int offset
         write (channel, getPlayedSample (channel, readIndex));
 }
 
-void ReverseEffect::processRun (const float* in[2], float* out[2], int offset, int numSamples, const SettledMix* mix)
+void ReverseEffect::processRun (float* const block[2], int offset, int numSamples, const runloops::Output& output)
 {
     // No boundary and no completion in here, so the capture runs on from
-    // writeIndex and playback runs down from readIndex, holding at 0.
-    moveBeforeCapture (writeIndex + numSamples);
+    // writeIndex and playback runs down from readIndex, holding at 0. What
+    // the capture overwrites of the playing segment moves out first, so
+    // nothing that is played lies where the run captures.
+    const int capturedEnd = writeIndex + numSamples;
+    const runloops::Run run { { block[0] + offset, block[1] + offset },
+                              { captureBuffer.getWritePointer (0) + writeIndex, captureBuffer.getWritePointer (1) + writeIndex } };
 
-    for (int channel = 0; channel < 2; ++channel)
-        capture (in[channel] + offset, captureBuffer.getWritePointer (channel) + writeIndex, numSamples);
+    moveBeforeCapture (capturedEnd);
 
-    writeIndex += numSamples;
-
-    if (! reversedReady)
+    if (! reversedReady || output.kind == runloops::Output::Kind::none)
     {
-        for (int channel = 0; channel < 2; ++channel)
-            passInput (in[channel] + offset, out[channel] + offset, numSamples, mix);
+        if (reversedReady)
+            readIndex -= juce::jmin (numSamples, readIndex);
 
+        runloops::captureAndPass (run, numSamples, output);
+        writeIndex = capturedEnd;
         return;
     }
 
-    // Everything is read after the run's capture: a sample moved in this run
-    // has the same enveloped value in reversedBuffer as it had in captureBuffer.
-    const int fromSegment = juce::jmin (numSamples, readIndex);
+    // The run's first samples play indices readIndex - 1 on down: those still
+    // in captureBuffer first, then those already moved, then the hold.
+    const int top = readIndex;
+    const int fromSegment = juce::jmin (numSamples, top);
     readIndex -= fromSegment;
+    const int split = juce::jlimit (readIndex, top, movedUpTo);
 
-    for (int channel = 0; channel < 2; ++channel)
+    if (split < top)
+        play (run, captureBuffer, split, top - split, output);
+
+    if (readIndex < split)
+        play (run.from (top - split), reversedBuffer, readIndex, split - readIndex, output);
+
+    if (fromSegment < numSamples)
     {
-        playBackwards (out[channel] + offset, channel, readIndex, fromSegment, mix);
-
-        if (fromSegment < numSamples)
-        {
-            float* held = out[channel] + offset + fromSegment;
-            const float value = getPlayedSample (channel, 0);
-
-            if (mix != nullptr)
-                mixConstant (value, held, numSamples - fromSegment, *mix);
-            else
-                std::fill (held, held + numSamples - fromSegment, value);
-        }
+        const float held[2] = { getPlayedSample (0, 0), getPlayedSample (1, 0) };
+        runloops::captureAndHold (run.from (fromSegment), numSamples - fromSegment, held, output);
     }
+
+    writeIndex = capturedEnd;
+}
+
+void ReverseEffect::play (const runloops::Run& run, const juce::AudioBuffer<float>& source, int lowest, int count,
+                          const runloops::Output& output) const noexcept
+{
+    const float* const played[2] = { source.getReadPointer (0), source.getReadPointer (1) };
+    runloops::captureAndPlay (run, count, played, lowest, playing(), output);
 }
 
 void ReverseEffect::startPlaying (int length)
@@ -334,13 +389,18 @@ void ReverseEffect::forgetPlayedSegment() noexcept
     movedUpTo = 1;
 }
 
+int ReverseEffect::moveEnd (int endIndex) const noexcept
+{
+    // Of the playing segment's samples below endIndex, playback still needs
+    // the ones below readIndex, and index 0, where it ends up holding.
+    return std::min ({ endIndex, playing().getLength(), juce::jmax (readIndex, 1) });
+}
+
 void ReverseEffect::moveBeforeCapture (int endIndex) noexcept
 {
-    // The capture is about to overwrite indices up to endIndex. Of the
-    // playing segment's samples there, those that playback still needs (the
-    // ones below readIndex, and index 0, where playback ends up holding)
-    // move out first.
-    const int end = std::min ({ endIndex, playing().getLength(), juce::jmax (readIndex, 1) });
+    // The capture is about to overwrite indices up to endIndex: what
+    // playback still needs there moves out first.
+    const int end = moveEnd (endIndex);
 
     if (movedUpTo >= end)
         return;
@@ -358,27 +418,4 @@ float ReverseEffect::getPlayedSample (int channel, int index) const noexcept
 {
     const auto& holder = index < movedUpTo ? reversedBuffer : captureBuffer;
     return holder.getReadPointer (channel)[index] * playing().gainAt (index);
-}
-
-void ReverseEffect::playBackwards (float* destination, int channel, int lowestIndex, int count, const SettledMix* mix) const noexcept
-{
-    // destination[t] gets index lowestIndex + count - 1 - t: the indices that
-    // are still in captureBuffer first, then those already moved.
-    const int top = lowestIndex + count;
-    const int split = juce::jlimit (lowestIndex, top, movedUpTo);
-
-    const auto play = [&] (const juce::AudioBuffer<float>& holder, int first, int n, float* last) {
-        const float* source = holder.getReadPointer (channel) + first;
-
-        if (mix != nullptr)
-            playing().applyBackwardsMixed (source, last, first, n, *mix);
-        else
-            playing().applyBackwards (source, last, first, n);
-    };
-
-    if (split < top)
-        play (captureBuffer, split, top - split, destination + (top - 1 - split));
-
-    if (lowestIndex < split)
-        play (reversedBuffer, lowestIndex, split - lowestIndex, destination + (count - 1));
 }

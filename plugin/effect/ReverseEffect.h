@@ -8,6 +8,7 @@
 
 #include "ostrel/audio/AudioComponent.h"
 #include "EnvelopeCurve.h"
+#include "RunLoops.h"
 #include "SettledMix.h"
 
 /** Captures the stereo input in segments that follow the host's timeline and,
@@ -52,6 +53,10 @@ public:
         bit (where two NaNs meet in the mix, either payload may come out),
         in one pass over the block. */
     void process (float* left, float* right, int numSamples, SettledMix mix);
+
+    /** Moves on exactly as process would, capturing the input, and leaves
+        the block as it is: for while the effect's output is not heard. */
+    void captureOnly (const float* left, const float* right, int numSamples);
 
     /** Sizes both buffers for maxSeconds at the given rate, silences them and
         restarts the segment. The block size is not used. */
@@ -107,15 +112,29 @@ public:
         still needs are still in captureBuffer. */
     int movedUpTo = 0;
 
+    /** Where the next block starts if the host plays on, and how many
+        samples from there are not a segment boundary for the length they
+        were worked out for (0: not worked out). Block after block this
+        spares a 64-bit division. */
+    struct BoundaryAhead
+    {
+        int64_t position = 0;
+        int length = 0;
+        int64_t distance = 0;
+    } boundaryAhead;
+
 private:
     const EnvelopeCurve& playing() const noexcept { return envelopes[(size_t) playingEnvelope]; }
     void preparePendingEnvelope (int length, int numSamples) noexcept;
     static void warmUp (const EnvelopeCurve& curve) noexcept;
-    void processBlock (const float* in[2], float* out[2], int numSamples, const SettledMix* mix);
-    void processSample (const float* in[2], float* out[2], int offset, bool atBoundary, int length, const SettledMix* mix);
-    void processRun (const float* in[2], float* out[2], int offset, int numSamples, const SettledMix* mix);
+    void processBlock (float* const block[2], int numSamples, const runloops::Output& output);
+    bool playOn (float* const block[2], int numSamples, int64_t start, int length, const runloops::Output& output) noexcept;
+    void processSample (float* const block[2], int offset, bool atBoundary, int length, const runloops::Output& output);
+    void processRun (float* const block[2], int offset, int numSamples, const runloops::Output& output);
     void startPlaying (int length);
+    void play (const runloops::Run& run, const juce::AudioBuffer<float>& source, int lowest, int count,
+               const runloops::Output& output) const noexcept;
+    int moveEnd (int endIndex) const noexcept;
     void moveBeforeCapture (int endIndex) noexcept;
-    void playBackwards (float* destination, int channel, int lowestIndex, int count, const SettledMix* mix) const noexcept;
     void forgetPlayedSegment() noexcept;
 };

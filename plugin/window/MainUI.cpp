@@ -159,7 +159,7 @@ ostrel::DrawnFrames::UnderPainter MainUI::backgroundUnder (juce::Component& cont
     const auto position = getLocalPoint (&control, juce::Point<int>());
 
     return [this, position] (juce::Graphics& g, const ostrel::PixelGrid& grid) {
-        const juce::Graphics::ScopedSaveState state (g);
+        const juce::Graphics::ScopedSaveState saved (g);
         g.setOrigin (-position);
         paintDrawnBackground (g, grid.within (-position.toFloat(), 1.0f));
     };

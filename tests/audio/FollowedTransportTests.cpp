@@ -69,7 +69,8 @@ struct Following : testing::Test
     StandInTransport jack;
     StandaloneTransport transport;
 };
-} // namespace
+
+// The tests are in the namespace too: their classes derive from the fixture.
 
 TEST_F (Following, WithoutAMasterThePositionIsTheFrameAndTheTempoItsOwn)
 {
@@ -328,8 +329,6 @@ TEST_F (Following, BarsTrueSomeFramesBeforeTheCycleCountFromThere)
     EXPECT_EQ (play (where).position, 24000 * 3);
 }
 
-namespace
-{
 /** What a master publishes in a signature of beatsPerBar / beatType: JACK's
     example counts `bpm` beats of the beat type a minute and 1920 ticks a
     beat, Ardour `bpm` quarter notes a minute and 1920 ticks a quarter note
@@ -386,7 +385,6 @@ const Signature signatures[] = {
     { "JACK's example, 2/2 at 90", 90.0, 2, 2, false, 180.0 },
     { "Ardour, 5/16 at 140", 140.0, 5, 16, true, 140.0 },
 };
-} // namespace
 
 TEST_F (Following, EitherWayOfCountingTheTempoIsToldFromTheFirstCycleWhereBarOneIsAtFrameZero)
 {
@@ -576,3 +574,4 @@ TEST_F (Following, ArdoursOwnBarsInSixEightAreFollowedCycleForCycle)
         }
     }
 }
+} // namespace

@@ -111,7 +111,7 @@ TEST (ProcessorAudioPath, BlocksPassUntouchedWithoutAPlayingTransport)
                 ASSERT_EQ (audio.getSample (ch, i), original.getSample (ch, i)) << c.name << " " << ch << " " << i;
 
         EXPECT_FALSE (rig.processor.reverse.wasPlaying) << c.name << ": the effect is not called";
-        EXPECT_EQ (rig.processor.reverse.positionInfo, nullptr) << c.name;
+        EXPECT_EQ (rig.processor.reverse.writeIndex, 0) << c.name << ": nothing is captured";
     }
 }
 

@@ -67,7 +67,9 @@ TEST (ProcessorHandedInput, NonFiniteSamplesNeverComeBackLater)
                     {
                         // Only where it came in, through the dry side of the mix.
                         if (i != at + ch)
+                        {
                             ASSERT_TRUE (std::isfinite (out)) << "channel " << ch << ", sample " << i;
+                        }
                     }
                     else
                     {

@@ -16,14 +16,14 @@ namespace
 {
 struct ReferencePath
 {
-    explicit ReferencePath (double rate)
-        : effect ((int) rate * 20),
-          sampleRate (rate)
+    explicit ReferencePath (double newRate)
+        : effect ((int) newRate * 20),
+          sampleRate (newRate)
     {
         mix.current = mix.target = 1.0f;
         onOff.current = onOff.target = 1.0f;
-        mix.prepare (rate, 0.04);
-        onOff.prepare (rate, 0.004);
+        mix.prepare (newRate, 0.04);
+        onOff.prepare (newRate, 0.004);
         effect.fade = 0.005f;
     }
 

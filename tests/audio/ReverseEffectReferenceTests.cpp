@@ -16,21 +16,6 @@
 
 namespace
 {
-std::vector<float> referenceGains (int length, float fade)
-{
-    ReferenceReverseEffect reference (length);
-    reference.fade = fade;
-    juce::FloatVectorOperations::fill (reference.captureBuffer.getWritePointer (0), 1.0f, length);
-    reference.buildReversedCopy (length);
-    const float* gains = reference.reversedBuffer.getReadPointer (0);
-    return { gains, gains + length };
-}
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-
 // The first index where the curve differs from the running sum, or -1.
 int firstDifference (const EnvelopeCurve& curve, const std::vector<float>& gains)
 {
@@ -54,7 +39,7 @@ TEST (EnvelopeCurve, EveryGainIsTheRunningSumsGain)
         {
             EnvelopeCurve curve;
             curve.build (length, fade);
-            EXPECT_EQ (firstDifference (curve, referenceGains (length, fade)), -1) << "length " << length << ", fade " << fade;
+            EXPECT_EQ (firstDifference (curve, referenceEnvelopeGains (length, fade)), -1) << "length " << length << ", fade " << fade;
             EXPECT_LT (curve.getNumPieces(), EnvelopeCurve::maxPieces / 4) << "length " << length << ", fade " << fade;
         }
     }
@@ -71,7 +56,7 @@ TEST (EnvelopeCurve, RandomLengthsAndFades)
         const float fade = 0.005f + 0.495f * random.nextFloat();
         EnvelopeCurve curve;
         curve.build (length, fade);
-        ASSERT_EQ (firstDifference (curve, referenceGains (length, fade)), -1) << "length " << length << ", fade " << fade;
+        ASSERT_EQ (firstDifference (curve, referenceEnvelopeGains (length, fade)), -1) << "length " << length << ", fade " << fade;
     }
 }
 
@@ -95,70 +80,6 @@ TEST (SettledMix, FullyWetFormHasTheWholeFormulasBits)
             EXPECT_TRUE (sameBits (FullyWetMix {}(wet, dry), whole (wet, dry))) << wet << " with " << dry;
 
         EXPECT_TRUE (sameBits (FullyWetMix {}(dry, dry), whole (dry, dry))) << dry << " with itself";
-    }
-}
-
-TEST (EnvelopeCurve, AppliesItsGainsBackwardsAloneAndMixed)
-{
-    // A fade that leaves a long hold at gain 1 between the ramps, and one
-    // that has none.
-    for (const float fade : { 0.37f, 0.5f })
-    {
-        const int length = 48000;
-        EnvelopeCurve curve;
-        curve.build (length, fade);
-        const auto gains = referenceGains (length, fade);
-
-        std::vector<float> source ((size_t) length), dry ((size_t) length);
-        juce::Random random (3);
-
-        for (auto& s : source)
-            s = random.nextFloat() * 2.0f - 1.0f;
-
-        // The dry side of the mix may be anything a host hands in.
-        constexpr float inf = std::numeric_limits<float>::infinity();
-        const float specials[] = { -0.0f, 0.0f, 1.0e-40f, -1.0e-40f, inf, -inf, std::numeric_limits<float>::quiet_NaN() };
-
-        for (size_t i = 0; i < dry.size(); ++i)
-            dry[i] = i % 97 < std::size (specials) ? specials[i % 97] : random.nextFloat() * 2.0f - 1.0f;
-
-        // Captured samples of -0 and of 0 at gain 1, against a dry sample of each sign.
-        source[30000] = -0.0f;
-        source[30001] = 0.0f;
-        dry[30000] = dry[30001] = -0.5f;
-        source[30002] = source[30003] = -0.0f;
-        dry[30002] = -0.0f;
-        dry[30003] = 0.5f;
-
-        for (const auto& [first, count] : { std::pair { 0, length }, { 0, 1 }, { 17, 9000 }, { length - 5, 5 }, { 23999, 2 }, { 29000, 2000 } })
-        {
-            std::vector<float> backwards ((size_t) count);
-            curve.applyBackwards (source.data() + first, backwards.data() + count - 1, first, count);
-
-            for (int i = 0; i < count; ++i)
-            {
-                const float expected = source[(size_t) (first + i)] * gains[(size_t) (first + i)];
-                ASSERT_TRUE (sameBits (backwards[(size_t) (count - 1 - i)], expected)) << first << " + " << i;
-            }
-
-            for (const auto mix : { SettledMix {}, SettledMix { 0.3f, 1.0f }, SettledMix { 1.0f, 0.0f }, SettledMix { 0.7f, 0.25f } })
-            {
-                std::vector<float> mixed ((size_t) count);
-
-                for (int i = 0; i < count; ++i)
-                    mixed[(size_t) (count - 1 - i)] = dry[(size_t) (first + i)];
-
-                curve.applyBackwardsMixed (source.data() + first, mixed.data() + count - 1, first, count, mix);
-
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto j = (size_t) (first + i);
-                    const float expected = mix (source[j] * gains[j], dry[j]);
-                    ASSERT_TRUE (sameBits (mixed[(size_t) (count - 1 - i)], expected))
-                        << "fade " << fade << ", mix " << mix.mix << ", on " << mix.on << ": " << first << " + " << i;
-                }
-            }
-        }
     }
 }
 

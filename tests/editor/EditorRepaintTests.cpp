@@ -116,7 +116,9 @@ TEST (EditorRepaint, ARingThatMovesRepaintsLittleAndLeavesThePixelsOfAWholePaint
             setMix (rig, value);
 
             if (shownProportion (value) != shownProportion (previous))
+            {
                 EXPECT_FALSE (recorder->areas.isEmpty());
+            }
 
             if (std::abs (value - previous) <= 0.011f && value > 0.0f && previous > 0.0f)
             {

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 struct ReferenceReverseEffect
 {
@@ -117,3 +119,21 @@ struct ReferenceReverseEffect
     juce::AudioBuffer<float> captureBuffer;
     juce::AudioBuffer<float> reversedBuffer;
 };
+
+/** The gains the reference's running sum gives a segment of length samples:
+    what the effect's envelope must match, index for index. */
+inline std::vector<float> referenceEnvelopeGains (int length, float fade)
+{
+    ReferenceReverseEffect reference (length);
+    reference.fade = fade;
+    juce::FloatVectorOperations::fill (reference.captureBuffer.getWritePointer (0), 1.0f, length);
+    reference.buildReversedCopy (length);
+    const float* gains = reference.reversedBuffer.getReadPointer (0);
+    return { gains, gains + length };
+}
+
+/** Equal to the bit: tells -0 from 0 and one NaN from another. */
+inline bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
