@@ -218,6 +218,7 @@ extern "C"
 
     inline constexpr char CLAP_EXT_GUI[] = "clap.gui";
     inline constexpr char CLAP_WINDOW_API_X11[] = "x11";
+    inline constexpr char CLAP_WINDOW_API_WIN32[] = "win32";
 
     struct clap_window
     {

@@ -155,12 +155,20 @@ bool ClapEditor::setSize (uint32_t width, uint32_t height)
 
 bool ClapEditor::setParent (const clap_window_t* window)
 {
-    if (editor == nullptr || window == nullptr || window->api == nullptr || std::strcmp (window->api, CLAP_WINDOW_API_X11) != 0
-        || window->x11 == 0)
+    if (editor == nullptr || window == nullptr || ! isEmbeddable (window->api, false))
+        return false;
+
+#if JUCE_WINDOWS
+    void* const parent = window->win32;
+#else
+    void* const parent = reinterpret_cast<void*> (window->x11);
+#endif
+
+    if (parent == nullptr)
         return false;
 
     const juce::MessageManagerLock lock;
-    holder->addToDesktop (0, reinterpret_cast<void*> (window->x11));
+    holder->addToDesktop (0, parent);
     holder->setVisible (true);
     return true;
 }

@@ -2,12 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstring>
+
 #include "ClapAbi.h"
 
 namespace corvaneclap
 {
-/** The plug-in's window inside a CLAP host's window (the gui extension, X11,
-    embedded). Sizes towards the host are in screen pixels: the editor's own
+/** The plug-in's window inside a CLAP host's window (the gui extension,
+    embedded: in an X11 window on Linux, a Win32 one on Windows). Sizes towards the host are in screen pixels: the editor's own
     size times the scale the host set (1 to 3; any other is refused). The host's calls come on its
     main thread, JUCE's window lives on JUCE's message thread: every call
     holds the message manager's lock, as JUCE's VST2 client does on Linux. A
@@ -15,6 +17,20 @@ namespace corvaneclap
 class ClapEditor : private juce::ComponentListener
 {
 public:
+    /** The one window system the window embeds in here: the host's window
+        handle comes in the clap_window member of that name. */
+#if JUCE_WINDOWS
+    static constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
+#else
+    static constexpr const char* windowApi = CLAP_WINDOW_API_X11;
+#endif
+
+    /** Whether the host offers an embedded window of that system. */
+    static bool isEmbeddable (const char* api, bool floating) noexcept
+    {
+        return api != nullptr && std::strcmp (api, windowApi) == 0 && ! floating;
+    }
+
     ClapEditor (juce::AudioProcessor& processor, const clap_host_t* host);
     ~ClapEditor() override;
 

@@ -74,3 +74,18 @@ extern "C" __attribute__ ((visibility ("default"))) const clap_plugin_entry_t cl
     corvaneclap::entryDeinit,
     corvaneclap::entryFactory,
 };
+
+#if JUCE_WINDOWS
+// JUCE registers its window classes and finds its resources through the
+// module it lives in: this library, not the host's program (as JUCE's own
+// plug-in clients tell it on Windows).
+extern "C" int __stdcall DllMain (void* instance, unsigned long reason, void*)
+{
+    constexpr unsigned long processAttach = 1; // DLL_PROCESS_ATTACH
+
+    if (reason == processAttach)
+        juce::Process::setCurrentModuleInstanceHandle (instance);
+
+    return 1;
+}
+#endif

@@ -78,22 +78,20 @@ const clap_plugin_render_t render {
     },
 };
 //==============================================================================
-// The window: X11, embedded in the host's window, never floating.
+// The window: embedded in the host's window (ClapEditor::windowApi), never floating.
 ClapEditor* windowOf (const clap_plugin_t* p)
 {
     auto* s = instanceOf (p);
     return s != nullptr ? s->editorWindow() : nullptr;
 }
 
-bool embeddedX11 (const char* api, bool floating) { return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0 && ! floating; }
-
 const clap_plugin_gui_t gui {
-    [] (const clap_plugin_t* p, const char* api, bool floating) { return instanceOf (p) != nullptr && embeddedX11 (api, floating); },
+    [] (const clap_plugin_t* p, const char* api, bool floating) { return instanceOf (p) != nullptr && ClapEditor::isEmbeddable (api, floating); },
     [] (const clap_plugin_t* p, const char** api, bool* floating) {
         if (instanceOf (p) == nullptr || api == nullptr || floating == nullptr)
             return false;
 
-        *api = CLAP_WINDOW_API_X11;
+        *api = ClapEditor::windowApi;
         *floating = false;
         return true;
     },

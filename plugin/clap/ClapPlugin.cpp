@@ -209,7 +209,7 @@ bool ClapPlugin::createEditor (const char* api, bool floating)
 {
     CORVANE_CLAP_EXPECT_THREAD (isMainThread());
 
-    if (editor != nullptr || floating || api == nullptr || std::strcmp (api, CLAP_WINDOW_API_X11) != 0)
+    if (editor != nullptr || ! ClapEditor::isEmbeddable (api, floating))
         return false;
 
     // The host's loop first, so that the window is made on the thread that

@@ -43,7 +43,10 @@
 // the plug-in's event loop on its own thread; with --drag-corner 1 it drags
 // the window's resize corner with xdotool and prints what the plug-in asked;
 // each --try-scale asks for that scale first and prints the answer and the
-// size, before --scale is set.
+// size, before --scale is set. On Windows gui embeds it in a Win32 window
+// titled "Corvane CLAP host", runs the message loop for --shown-ms
+// (3000 by default) and prints what Windows reports of it
+// (ClapHostGuiWindows.cpp).
 //
 // Exit codes: 0 success, 1 the plug-in could not be loaded or used,
 // 2 bad arguments or unreadable/unwritable files.
@@ -67,7 +70,11 @@ void printUsage()
                   "       corvane-clap-host presets PLUGIN.clap\n"
                   "       corvane-clap-host state PLUGIN.clap [--set-param INDEX:VALUE | --load-state CHUNK | --save-state CHUNK | --stream-bytes N]...\n"
                   "       corvane-clap-host abuse PLUGIN.clap\n"
+#if defined(_WIN32)
+                  "       corvane-clap-host gui PLUGIN.clap [--scale S] [--shown-ms MILLISECONDS]\n");
+#else
                   "       corvane-clap-host gui PLUGIN.clap [--scale S] [--host-loop 1|0] [--drag-corner 1|0] [--try-scale S]...\n");
+#endif
 }
 } // namespace
 
@@ -82,10 +89,8 @@ int main (int argc, char** argv)
         { "presets", presets },
         { "state", state },
         { "abuse", abuse },
-#if ! defined(_WIN32)
-        // An X11 window of the host's own.
+        // A window of the host's own: X11, or Win32 on Windows.
         { "gui", gui },
-#endif
     };
 
     if (argc >= 3)

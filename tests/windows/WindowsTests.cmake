@@ -67,6 +67,7 @@ add_executable(corvane-clap-host
     hosts/ClapHostRender.cpp
     hosts/ClapHostParameters.cpp
     hosts/ClapHostAbuse.cpp
+    hosts/ClapHostGuiWindows.cpp
     hosts/HostRender.cpp
     hosts/HostOptions.cpp
     hosts/SampleFiles.cpp

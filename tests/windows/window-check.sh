@@ -1,4 +1,4 @@
-# The standalone's window under Wine (sourced by check-windows.sh): drawn on
+# The windows under Wine (sourced by check-windows.sh). The standalone's: drawn on
 # a virtual display, with the user's application data under a folder whose
 # name is not ASCII ("Jürgen Ødegård"), where the standalone must keep its
 # settings and the plug-in read a skin of the user's own. Its picture is
@@ -134,6 +134,56 @@ PY
         { echo "no settings in $appdata/Corvane Audio:"; ls -R "$appdata"; return 1; }
 }
 
+# The CLAP plug-in's window in the CLAP test host's Win32 window, on a
+# display of its own; its picture is written to WINDOWS_BUILD/clap-window.png.
+show_clap_window() {
+    local shot="$1" window="" i
+    wine "$windows/tests/corvane-clap-host.exe" gui "$(winepath -w "$artefacts/CLAP/CorvaneReverse.clap")" --scale 1 --shown-ms 6000 \
+        >"$scratch/clap-gui.out" 2>/dev/null &
+    local pid=$!
+    for i in $(seq 1 150); do
+        window="$(xdotool search --onlyvisible --name '^Corvane CLAP host$' 2>/dev/null | head -n 1)"
+        [ -z "$window" ] || break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "no window appeared"; kill "$pid" 2>/dev/null; return 1; }
+    sleep 3
+    local geometry
+    geometry="$(xdotool getwindowgeometry --shell "$window")"
+    python3 tests/windows/screenshot.py "$(sed -n 's/^X=//p' <<<"$geometry")" "$(sed -n 's/^Y=//p' <<<"$geometry")" \
+        "$(sed -n 's/^WIDTH=//p' <<<"$geometry")" "$(sed -n 's/^HEIGHT=//p' <<<"$geometry")" "$shot"
+    wait "$pid" || { echo "the host failed:"; cat "$scratch/clap-gui.out"; return 1; }
+}
+
+clap_window_embedded() {
+    local result status
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f show_clap_window)
+        windows='$windows' artefacts='$artefacts' scratch='$scratch' show_clap_window '$windows/clap-window.png'" \
+        >"$scratch/clap-window.log" 2>&1
+    status=$?
+    # (A Windows program's lines end in CR LF.)
+    result="$(cat "$scratch/clap-window.log" "$scratch/clap-gui.out" 2>/dev/null | tr -d '\r')"
+    echo "$result"
+    [ "$status" -eq 0 ] || return 1
+    # What the host saw: the window offered for Win32 only, embedded at the
+    # size it reported, shown, and gone with destroy; nothing on the wrong thread.
+    local expected
+    for expected in api.win32=1 api.win32Floating=0 api.x11=0 preferred.api=win32 created=1 embedded=1 shown=1 \
+        children=1 childVisible=1 childrenAfterDestroy=0 wrongThreadCalls=0; do
+        grep -qx "$expected" <<<"$result" || { echo "expected $expected"; return 1; }
+    done
+    local size
+    size="$(sed -n 's/^size=//p' <<<"$result")"
+    [ "$size" = "$(sed -n 's/^childWidth=//p' <<<"$result")x$(sed -n 's/^childHeight=//p' <<<"$result")" ] ||
+        { echo "the window is not the size it reported ($size)"; return 1; }
+    local colours
+    colours="$(sed -n 's/^colours=//p' <<<"$result")"
+    [ "${colours:-0}" -ge 50 ] || { echo "a blank window ($colours colours)"; return 1; }
+}
+
 check_window() {
     check "window: drawn under Wine with a skin and settings under $user_name" window_drawn_with_settings_and_skin
+    check "window: the CLAP plug-in's, embedded in a Win32 window of the CLAP host" clap_window_embedded
 }
