@@ -277,7 +277,7 @@ protected:
     juce::File folder;
 };
 
-} // namespace
+// The tests are in the namespace too: their classes derive from the fixture.
 
 //==============================================================================
 TEST_F (EditorWindow, OpensAtASaneSizeAnswersAndQuitsCleanly)
@@ -564,8 +564,6 @@ TEST_F (EditorWindow, ADoubleClickAfterADragResetsTheKnobAfterAnyPause)
 //==============================================================================
 // A HiDPI host: the editor drawn for twice as many screen pixels.
 
-namespace
-{
 /** The painter's own picture of the window at a scale, as a fresh instance
     shows it, with the resize corner as the editor draws it. */
 juce::Image painterWindow (float scale)
@@ -594,7 +592,6 @@ juce::Image partOf (const juce::Image& image, juce::Rectangle<int> area)
     g.drawImageAt (image, -area.getX(), -area.getY());
     return part;
 }
-} // namespace
 
 TEST_F (EditorWindow, AtScaleTwoTheWindowIsDrawnForTheScreensPixels)
 {
@@ -715,3 +712,4 @@ TEST_F (EditorWindow, DamagedSkinFilesLoadAsMissing)
 
     skin.deleteRecursively();
 }
+} // namespace

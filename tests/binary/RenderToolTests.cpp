@@ -48,7 +48,7 @@ protected:
 
     juce::File folder;
 };
-} // namespace
+// The tests are in the namespace too: their classes derive from the fixture.
 
 TEST_F (RenderTool, RendersTheDemoAsFloatWav)
 {
@@ -206,3 +206,4 @@ TEST_F (RenderTool, PlotsTheInputAndTheOutputAsA1600By900Png)
         EXPECT_GT (waveform, area.getWidth()) << "lane " << lane;
     }
 }
+} // namespace

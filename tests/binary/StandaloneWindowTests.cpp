@@ -201,7 +201,7 @@ protected:
     juce::File home;
     juce::String oldHome, oldConfig;
 };
-} // namespace
+// The tests are in the namespace too: their classes derive from the fixture.
 
 TEST_F (StandaloneWindow, OpensWithTheTransportBarBelowThePlugInsWindow)
 {
@@ -255,3 +255,4 @@ TEST_F (StandaloneWindow, PlayLightsUpAndTheCloseButtonQuitsCleanly)
     xdo (pointerTo (area.getPosition() + juce::Point<int> (area.getWidth() - border - titleBar / 2, border + titleBar / 2)) + " click 1");
     EXPECT_EQ (app->waitForExit (20000), 0) << "a clean exit";
 }
+} // namespace

@@ -139,7 +139,7 @@ std::string signalName (const testing::TestParamInfo<int>& info)
 {
     return info.param == SIGKILL ? "Killed" : "Stopped";
 }
-} // namespace
+// The tests are in the namespace too: their classes derive from the fixture.
 
 TEST_P (JackServerRestart, TheApplicationOutlivesItsServerAndPlaysOnTheNextOne)
 {
@@ -205,8 +205,12 @@ TEST_F (StandaloneOnJack, TwoCopiesOnOneServerNameTheirOwnPorts)
     EXPECT_TRUE (waitForPorts (appPorts));
 
     for (const auto& port : juce::StringArray::fromLines (outputOf ("jack_lsp")))
+    {
         if (port.startsWith ("Corvane Reverse"))
+        {
             EXPECT_FALSE (port.contains (":in_") || port.contains (":out_")) << port << " kept JUCE's name";
+        }
+    }
 
     for (auto* child : { app.get(), secondApp.get() })
     {
@@ -214,3 +218,4 @@ TEST_F (StandaloneOnJack, TwoCopiesOnOneServerNameTheirOwnPorts)
         EXPECT_EQ (child->waitForExit (20000), 0) << "a clean exit";
     }
 }
+} // namespace

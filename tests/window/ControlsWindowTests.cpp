@@ -191,7 +191,7 @@ struct WindowTest : testing::Test
 
     std::unique_ptr<ControlsWindow> window;
 };
-} // namespace
+// The tests are in the namespace too: their classes derive from the fixture.
 
 TEST_F (WindowTest, DraggingTheKnobWritesTheParameterInOneGesture)
 {
@@ -385,3 +385,4 @@ TEST_F (WindowTest, OptionsMenuRunsAndItsChoiceReachesTheRegistry)
     EXPECT_EQ (window->loopKnob.getValue(), 1.0) << "the right-click moved nothing";
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
+} // namespace
