@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make ninja-build pkg-config  # toolchain
+    ccache                              # compiled objects kept between runs, trees and clones
     clang-format                        # the layout check of the sources
     libx11-dev                          # the VST2 test host's editor window
     juce-modules-source                 # JUCE 7.0.5 with its CMake support

@@ -110,12 +110,16 @@ wait_checks() {
 clang_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 
+# Every tree compiles through ccache (tools/ccache-env.sh): a run compiles
+# again only what changed since an earlier run, in any clone.
+. tools/ccache-env.sh
+
 # Configures a build tree with Ninja, or with the generator it already has.
 configure() {
     local tree="$1" generator=()
     shift
     [ -f "$tree/CMakeCache.txt" ] || generator=(-G Ninja)
-    cmake -S . -B "$tree" "${generator[@]}" "$@"
+    cmake -S . -B "$tree" "${generator[@]}" "${ccache_launcher[@]}" "$@"
 }
 
 build() {

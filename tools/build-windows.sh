@@ -31,7 +31,7 @@ for argument in "$@"; do
 done
 
 packages=(
-    cmake ninja-build dpkg-dev                     # the build, and apt-get source
+    cmake ninja-build dpkg-dev ccache              # the build, and apt-get source
     juce-modules-source fst-dev fonts-dejavu-core  # JUCE, the VST2 interface, the fonts built in
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev  # the cross compiler with POSIX threads, zlib
     googletest                                     # GoogleTest's sources, compiled for Windows
@@ -61,7 +61,8 @@ export PATH="$PWD/tools/windows/bin:$PATH"
 
 generator=()
 [ -f "$tree/CMakeCache.txt" ] || generator=(-G Ninja)
-cmake -S . -B "$tree" "${generator[@]}" --toolchain cmake/WindowsToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+. tools/ccache-env.sh
+cmake -S . -B "$tree" "${generator[@]}" "${ccache_launcher[@]}" --toolchain cmake/WindowsToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
     -DCORVANE_WINDOWS_LIBRARIES="$PWD/$tree/libraries" -DCORVANE_BUILD_TESTS="$with_tests"
 
 targets=(corvane-windows-packages)
