@@ -146,7 +146,7 @@ TEST_P (JackServerRestart, TheApplicationOutlivesItsServerAndPlaysOnTheNextOne)
     startServer (3);
     writeSettings (true);
     startApp();
-    ASSERT_TRUE (waitForPorts (appPorts)) << outputOf ("jack_lsp");
+    ASSERT_TRUE (waitForPorts (appPorts)) << appState() << ": " << outputOf ("jack_lsp");
     windowArea = waitForWindow();
     ASSERT_FALSE (windowArea.isEmpty());
 
@@ -171,7 +171,7 @@ TEST_P (JackServerRestart, TheApplicationOutlivesItsServerAndPlaysOnTheNextOne)
 
     startServer (3);
     chooseTheOutputAgain();
-    ASSERT_TRUE (waitForPorts (appPorts)) << "named on the new server: " << outputOf ("jack_lsp");
+    ASSERT_TRUE (waitForPorts (appPorts)) << "named on the new server (" << appState() << "): " << outputOf ("jack_lsp");
     EXPECT_TRUE (waitForPlayLit (false)) << "the new server's transport stands";
     ASSERT_TRUE (clients.connect ("Corvane Reverse:Input L", "Corvane Reverse:Input R", "Corvane Reverse:Output L", "Corvane Reverse:Output R"));
 
@@ -189,7 +189,7 @@ TEST_F (StandaloneOnJack, TwoCopiesOnOneServerNameTheirOwnPorts)
     startServer (1);
     writeSettings (true);
     startApp();
-    ASSERT_TRUE (waitForPorts (appPorts));
+    ASSERT_TRUE (waitForPorts (appPorts)) << appState() << ": " << outputOf ("jack_lsp");
 
     // The second copy with settings of its own, under the name JACK gives its client.
     const auto secondHome = makeHome();

@@ -12,7 +12,7 @@ TEST_F (StandaloneOnJack, PlaysThroughJackWithItsSegmentsOnTheMastersBarLines)
     startServer();
     writeSettings (true);
     startApp();
-    ASSERT_TRUE (waitForPorts (appPorts)) << "the application chose JACK and named its ports: " << outputOf ("jack_lsp");
+    ASSERT_TRUE (waitForPorts (appPorts)) << "the application chose JACK and named its ports (" << appState() << "): " << outputOf ("jack_lsp");
     ASSERT_TRUE (clients.connect ("Corvane Reverse:Input L", "Corvane Reverse:Input R", "Corvane Reverse:Output L", "Corvane Reverse:Output R"));
 
     expectTheReferenceOnTheMastersBars ("on the server it started with");
@@ -23,7 +23,7 @@ TEST_F (StandaloneOnJack, ItsStopAndPlayStopAndStartTheJackTransport)
     startServer();
     writeSettings (true);
     startApp();
-    ASSERT_TRUE (waitForPorts (appPorts));
+    ASSERT_TRUE (waitForPorts (appPorts)) << appState() << ": " << outputOf ("jack_lsp");
     const auto area = waitForWindow();
     ASSERT_FALSE (area.isEmpty());
 

@@ -192,6 +192,17 @@ protected:
         ASSERT_TRUE (app->start ({ standaloneApp })) << standaloneApp;
     }
 
+    /** Whether the application still runs, or how it ended: for the message
+        of a failure while waiting for it. */
+    juce::String appState()
+    {
+        if (app == nullptr)
+            return "no application was started";
+
+        const auto code = app->waitForExit (0);
+        return code == LiveChild::timedOut ? "the application runs" : "the application ended with " + juce::String (code);
+    }
+
     /** Waits for the window of `name`; its area on the screen. */
     juce::Rectangle<int> waitForWindow (const juce::String& name = "Corvane Reverse")
     {
