@@ -44,28 +44,10 @@
 #include <string>
 #include <vector>
 
+#include "support/Lv2UridMap.h"
+
 namespace
 {
-/** URIs and their URIDs, 1 upwards. */
-struct UridMap
-{
-    std::vector<std::string> uris;
-
-    static LV2_URID map (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& self = *static_cast<UridMap*> (handle);
-
-        for (std::size_t i = 0; i < self.uris.size(); ++i)
-            if (self.uris[i] == uri)
-                return (LV2_URID) (i + 1);
-
-        self.uris.emplace_back (uri);
-        return (LV2_URID) self.uris.size();
-    }
-
-    LV2_URID operator() (const char* uri) { return map (this, uri); }
-};
-
 /** One option as given on the command line, its value kept in 8 bytes. */
 struct Option
 {
@@ -74,7 +56,7 @@ struct Option
     alignas (8) unsigned char value[8] {};
 };
 
-bool parseOption (const std::string& text, UridMap& urids, Option& option)
+bool parseOption (const std::string& text, Lv2UridMap& urids, Option& option)
 {
     const auto a = text.find (':'), b = text.find (':', a + 1), c = text.find (':', b + 1);
 
@@ -138,7 +120,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    UridMap urids;
+    Lv2UridMap urids;
     std::vector<Option> options;
     bool withOptions = true, withBounded = true;
     double sampleRate = 48000.0, seconds = 2.0, bpm = 120.0;
@@ -196,7 +178,7 @@ int main (int argc, char** argv)
     }
 
     // The features, as a host lists them: the options, then the rest.
-    LV2_URID_Map map { &urids, UridMap::map };
+    LV2_URID_Map map { &urids, Lv2UridMap::map };
     std::vector<LV2_Options_Option> optionList;
 
     for (const auto& o : options)

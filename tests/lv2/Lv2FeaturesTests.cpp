@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/lv2/Lv2Features.h"
+#include "support/Lv2UridMap.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/parameters/parameters.h>
@@ -18,25 +19,6 @@
 
 namespace
 {
-struct Urids
-{
-    std::vector<std::string> uris;
-
-    static LV2_URID map (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& self = *static_cast<Urids*> (handle);
-
-        for (std::size_t i = 0; i < self.uris.size(); ++i)
-            if (self.uris[i] == uri)
-                return (LV2_URID) (i + 1);
-
-        self.uris.emplace_back (uri);
-        return (LV2_URID) self.uris.size();
-    }
-
-    LV2_URID operator() (const char* uri) { return map (this, uri); }
-};
-
 /** A host's option: its value in 8 bytes, of which the size says how many count. */
 struct HostOption
 {
@@ -89,8 +71,8 @@ struct Host
         features.push_back (nullptr);
     }
 
-    Urids urids;
-    LV2_URID_Map map { &urids, Urids::map };
+    Lv2UridMap urids;
+    LV2_URID_Map map { &urids, Lv2UridMap::map };
     std::vector<uint64_t> values;
     std::vector<LV2_Options_Option> options;
     LV2_Feature mapFeature { LV2_URID__map, &map };
@@ -115,7 +97,7 @@ struct AsJuceReads
     int optionCount = 0;
 };
 
-AsJuceReads readAsJuce (const LV2_Feature* const* features, Urids& urids)
+AsJuceReads readAsJuce (const LV2_Feature* const* features, Lv2UridMap& urids)
 {
     AsJuceReads read;
     const LV2_Options_Option* options = nullptr;
