@@ -60,6 +60,26 @@ void idle()
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 }
 
+/** A window painted once at the benchmark's scale and left to idle, as one
+    is on a screen a moment after it opened: it keeps its pictures. */
+struct ShownEditor
+{
+    explicit ShownEditor (const benchmark::State& state)
+        : scale (scaleOf (state)),
+          image (windowImage (editor, scale))
+    {
+        paint (editor.getLocalBounds());
+        idle();
+    }
+
+    void paint (juce::Rectangle<int> area) { paintAtScale (editor, image, scale, area); }
+
+    EditorSetup setup;
+    CorvaneLoopAudioProcessorEditor editor { setup.processor };
+    float scale;
+    juce::Image image;
+};
+
 void openEditor (benchmark::State& state)
 {
     EditorSetup setup;
@@ -94,15 +114,10 @@ void openEditor (benchmark::State& state)
 
 void paintEditor (benchmark::State& state)
 {
-    EditorSetup setup;
-    CorvaneLoopAudioProcessorEditor editor (setup.processor);
-    const auto scale = scaleOf (state);
-    auto image = windowImage (editor, scale);
-    paintAtScale (editor, image, scale, editor.getLocalBounds());
-    idle(); // the pictures, once for the scale
+    ShownEditor shown (state);
 
     for (auto _ : state)
-        paintAtScale (editor, image, scale, editor.getLocalBounds());
+        shown.paint (shown.editor.getLocalBounds());
 }
 
 // The one picture the window keeps, painted once for each scale it is shown at.
@@ -121,13 +136,8 @@ void paintBackground (benchmark::State& state)
 
 void repaintKnob (benchmark::State& state)
 {
-    EditorSetup setup;
-    CorvaneLoopAudioProcessorEditor editor (setup.processor);
-    const auto scale = scaleOf (state);
-    auto& knob = *editor.getMainUI().bigKnob;
-    auto image = windowImage (editor, scale);
-    paintAtScale (editor, image, scale, editor.getLocalBounds());
-    idle();
+    ShownEditor shown (state);
+    auto& knob = *shown.editor.getMainUI().bigKnob;
     double value = 0.0;
 
     for (auto _ : state)
@@ -137,7 +147,7 @@ void repaintKnob (benchmark::State& state)
         // value that shows another frame.
         value = value >= 1.0 ? 0.0 : value + 0.01;
         knob.setValue (value, juce::dontSendNotification);
-        paintAtScale (editor, image, scale, knob.getBoundsInParent());
+        shown.paint (knob.getBoundsInParent());
     }
 }
 
@@ -148,17 +158,12 @@ void repaintKnob (benchmark::State& state)
 // way, two seconds each way at 30 changes a second.
 void repaintAutomationStep (benchmark::State& state)
 {
-    EditorSetup setup;
-    CorvaneLoopAudioProcessorEditor editor (setup.processor);
-    const auto scale = scaleOf (state);
-    auto& knob = *editor.getMainUI().bigKnob;
-    auto image = windowImage (editor, scale);
-    paintAtScale (editor, image, scale, editor.getLocalBounds());
-    idle();
+    ShownEditor shown (state);
+    auto& knob = *shown.editor.getMainUI().bigKnob;
 
-    editor.setVisible (true); // a hidden editor asks for no repaints
-    auto* recorder = new RepaintRecorder (editor);
-    editor.setCachedComponentImage (recorder);
+    shown.editor.setVisible (true); // a hidden editor asks for no repaints
+    auto* recorder = new RepaintRecorder (shown.editor);
+    shown.editor.setCachedComponentImage (recorder);
     int step = 0;
 
     for (auto _ : state)
@@ -168,7 +173,7 @@ void repaintAutomationStep (benchmark::State& state)
         knob.setValue ((phase <= 60 ? phase : 120 - phase) / 60.0, juce::dontSendNotification);
 
         for (const auto& area : recorder->areas)
-            paintAtScale (editor, image, scale, area);
+            shown.paint (area);
     }
 }
 } // namespace
