@@ -8,25 +8,7 @@ set(corvane_wine_root "Z:")
 
 # One test for CTest: each program Wine starts costs a good part of a
 # second, and there are over a hundred tests (GoogleTest lists each failure).
-add_executable(corvane-unit-tests
-        support/TestMain.cpp
-        audio/AudioComponentTests.cpp
-        audio/ReverseEffectTests.cpp
-        audio/ReverseEffectReferenceTests.cpp
-        audio/ProcessorReferenceTests.cpp
-        audio/ProcessorAudioPathTests.cpp
-        audio/ProcessorHandedInputTests.cpp
-        audio/ProcessorIdentityTests.cpp
-        audio/ProcessorParameterTests.cpp
-        audio/AudioPathCorpusTests.cpp
-        state/NumberTextTests.cpp
-        state/ParameterTests.cpp
-        state/PluginStateTests.cpp
-        state/StateDocumentTests.cpp
-        state/StateChunkTests.cpp
-        state/StateCorpusTests.cpp
-        editor/SkinFileDecoderTests.cpp
-        tools/RenderOptionsTests.cpp)
+add_executable(corvane-unit-tests support/TestMain.cpp ${corvane_portable_unit_tests})
 corvane_use_shared_code(corvane-unit-tests)
 target_link_libraries(corvane-unit-tests PRIVATE GTest::gtest corvane_render_support PNG::PNG GIF::GIF)
 target_include_directories(corvane-unit-tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
