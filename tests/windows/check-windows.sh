@@ -192,12 +192,12 @@ check_renders() {
 make_host_input() {
     python3 - "$1" <<'PY'
 import math, random, struct, sys
-random.seed(7)
+noise = random.Random(7)
 frames = 3 * 48000
 with open(sys.argv[1], "wb") as out:
     for i in range(frames):
         t = i / 48000.0
-        left = 0.5 * math.sin(2 * math.pi * (110 + 200 * t) * t) + 0.05 * (random.random() - 0.5)
+        left = 0.5 * math.sin(2 * math.pi * (110 + 200 * t) * t) + 0.05 * (noise.random() - 0.5)
         right = 0.4 * math.sin(2 * math.pi * 330 * t) * (1 - t / 3)
         out.write(struct.pack("<ff", left, right))
 PY
