@@ -14,8 +14,10 @@
 #              silently: nothing left
 #   window     the standalone's window drawn under Wine on a virtual display,
 #              with the user's folders under a name beyond ASCII: settings
-#              and a skin read and written there; its picture is left in
-#              build-windows/window.png for a person to look at
+#              and a skin read and written there; the CLAP plug-in's window
+#              in the CLAP test host's; their pictures are left in
+#              build-windows/window.png and clap-window.png for a person to
+#              look at
 #
 #   tests/windows/check-windows.sh WINDOWS_BUILD LINUX_BUILD [CHECK...]
 #
@@ -23,6 +25,14 @@
 # Release build of the same sources with its tests (./run-tests.sh
 # release). Every check by default. Prints "N passed, M failed".
 set -uo pipefail
+
+# All of it on a virtual display of its own, there before Wine's desktop
+# starts: a desktop started without one has no windows, and JUCE's message
+# window, which the tests' timers and asynchronous updates go through, with it.
+if [ -z "${CORVANE_WINDOWS_CHECK_DISPLAY:-}" ]; then
+    CORVANE_WINDOWS_CHECK_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+fi
+
 cd "$(dirname "$0")/../.."
 
 windows="$(realpath "$1")"
@@ -134,10 +144,8 @@ check_imports() {
 
 #==============================================================================
 check_unit() {
-    # Under a display: JUCE's message window, which the tests' timers and
-    # asynchronous updates go through, is a window for Wine.
     check "unit: the unit tests under Wine" \
-        xvfb-run -a ctest --test-dir "$windows" --output-on-failure -j"$(nproc)" -L unit
+        ctest --test-dir "$windows" --output-on-failure -j"$(nproc)" -L unit
 }
 
 #==============================================================================
