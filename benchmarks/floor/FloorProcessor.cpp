@@ -8,6 +8,8 @@ namespace
 class FloorProcessor final : public MeasuringProcessor
 {
 public:
+    using MeasuringProcessor::processBlock;
+
     void prepareToPlay (double, int) override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 };

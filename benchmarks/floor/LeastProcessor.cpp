@@ -33,6 +33,8 @@ CORVANE_VECTOR_CLONES void captureAndPlayBackwards (float* __restrict left, floa
 class LeastProcessor final : public MeasuringProcessor
 {
 public:
+    using MeasuringProcessor::processBlock;
+
     void prepareToPlay (double sampleRate, int) override
     {
         // As long as the plug-in's: 20 seconds a channel, written through.
@@ -46,8 +48,8 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
-        auto* playHead = getPlayHead();
-        const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
+        auto* host = getPlayHead();
+        const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
 
         if (! position.hasValue() || ! position->getIsPlaying() || buffer.getNumChannels() < 2)
             return;
