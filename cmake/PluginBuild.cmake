@@ -1,7 +1,22 @@
 # How a plug-in of this project is built, for the plug-in itself (plugin/) and
-# for the do-nothing plug-in the benchmarks measure it against
-# (benchmarks/floor/): the same JUCE options, the same adjustments of JUCE's
-# clients, the CLAP module from the same glue.
+# for the plug-ins the benchmarks measure it against (benchmarks/floor/): the
+# same JUCE options, the same adjustments of JUCE's clients, the CLAP module
+# from the same glue.
+
+# What juce_add_plugin is told of every one of them besides its names, codes,
+# formats and categories: the maker, and an audio effect with no MIDI.
+set(corvane_plugin_options
+    COMPANY_NAME "Corvane Audio"
+    COMPANY_WEBSITE "https://corvane.audio"
+    COMPANY_EMAIL "mailto:support@corvane.audio"  # an IRI, as LV2 descriptions need
+    PLUGIN_MANUFACTURER_CODE Cvna
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST2_CATEGORY kPlugCategEffect)
 
 # The options of a juce_add_plugin TARGET's shared code and its format
 # wrappers, with the plug-in's LV2 URI.
