@@ -10,3 +10,4 @@
 #include "ImageToggleButton.cpp"
 #include "ParameterOptionsMenu.cpp"
 #include "ExoAudioParameterControls.cpp"
+#include "RepaintsWithoutVBlank.cpp"

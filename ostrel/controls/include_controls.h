@@ -12,3 +12,4 @@
 #include "Knob.h"
 #include "ImageToggleButton.h"
 #include "ParameterOptionsMenu.h"
+#include "RepaintsWithoutVBlank.h"

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "../controls/QueuedInputPump.h"
+#include "../controls/RepaintsWithoutVBlank.h"
 #include "../lookandfeel/EmbeddedFonts.h"
 
 namespace ostrel
@@ -74,6 +75,10 @@ private:
     // Input that waits in Xlib's queue reaches the window at once: a
     // double-click on the resize corner, for one.
     juce::SharedResourcePointer<QueuedInputPump> queuedInput;
+
+    // What the window is asked to repaint reaches the screen also where the
+    // display's vertical blank never comes (Windows under Wine).
+    RepaintsWithoutVBlank repaints { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExoAudioProcessorEditor)
 };
