@@ -8,6 +8,10 @@
 user_name="$(printf 'J\xc3\xbcrgen \xc3\x98deg\xc3\xa5rd')"
 shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
 
+# The middle of the on/off button in the plug-in's window at scale 1, and how
+# far the standalone's title bar moves it down.
+power_button_x=627 power_button_y=436 standalone_title_bar=26
+
 # Points the user's application data at C:\users\<user_name>\AppData\Roaming.
 use_non_ascii_appdata() {
     local appdata="C:\\users\\$user_name\\AppData\\Roaming"
@@ -112,23 +116,10 @@ PY
     colours="$(sed -n 's/^colours=//p' <<<"$result")"
     [ "${width:-0}" -ge 300 ] && [ "${height:-0}" -ge 200 ] || { echo "a window of ${width}x${height}"; return 1; }
     [ "${colours:-0}" -ge 50 ] || { echo "a blank window ($colours colours)"; return 1; }
-    python3 - "$shot" <<'PY' || return 1
-import sys, zlib, struct
-data = open(sys.argv[1], "rb").read()
-width, height = struct.unpack(">II", data[16:24])
-chunks, pos = b"", 8
-while pos < len(data):
-    length = struct.unpack(">I", data[pos:pos + 4])[0]
-    if data[pos + 4:pos + 8] == b"IDAT":
-        chunks += data[pos + 8:pos + 8 + length]
-    pos += 12 + length
-raw = zlib.decompress(chunks)
-stride = 1 + 3 * width
-green = sum(1 for y in range(height) for x in range(width)
-            if raw[y * stride + 1 + 3 * x:y * stride + 4 + 3 * x] == bytes((0x20, 0x90, 0x40)))
-if green < width * height // 10:
-    sys.exit(f"the user's skin is not drawn: {green} pixels of its background colour")
-PY
+    python3 tests/windows/picture-check.py background "$shot" || return 1
+    # Reverse is on: the on/off button lit, as the window's repaints after
+    # its first paint show it (the window hears no vertical blank under Wine).
+    python3 tests/windows/picture-check.py lit "$shot" "$power_button_x" "$((power_button_y + standalone_title_bar))" || return 1
     # The standalone kept its settings in the user's folder.
     [ -s "$appdata/Corvane Audio/Corvane Reverse.settings" ] ||
         { echo "no settings in $appdata/Corvane Audio:"; ls -R "$appdata"; return 1; }
@@ -181,6 +172,7 @@ clap_window_embedded() {
     local colours
     colours="$(sed -n 's/^colours=//p' <<<"$result")"
     [ "${colours:-0}" -ge 50 ] || { echo "a blank window ($colours colours)"; return 1; }
+    python3 tests/windows/picture-check.py lit "$windows/clap-window.png" "$power_button_x" "$power_button_y"
 }
 
 check_window() {
